@@ -1,0 +1,31 @@
+#include "engine/core/application.h"
+
+#include <vector>
+
+#include "engine/core/runtime.h"
+
+namespace engine {
+namespace {
+std::vector<std::function<void()>>& Hooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+}  // namespace
+
+void Application::AddStartupHook(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
+
+void Application::RunStartupHooks() {
+  for (auto& h : Hooks()) h();
+}
+
+void Application::ClearStartupHooks() { Hooks().clear(); }
+
+bool Application::IsDebugBuild() { return Runtime::Current().IsDebugBuild(); }
+
+std::filesystem::path Application::PersistentDataPath() { return Runtime::Current().DataDir(); }
+
+std::filesystem::path Application::AssetsPath() { return Runtime::Current().AssetsDir(); }
+
+void Application::Quit() { Runtime::Current().RequestQuit(); }
+
+}  // namespace engine

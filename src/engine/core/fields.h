@@ -1,0 +1,297 @@
+// Designer fields, declared once per class and used to load templates, scenes and assets
+// from JSON, to clone objects, and to show them in the debug inspector.
+//   void Weapon::Fields(FieldVisitor& v) { v("rateOfFire", rateOfFire); v("shell", shell); }
+// Reading checks types strictly: a field of the wrong JSON type is a LoadError naming the
+// file, the object, the component and the field. Absent fields keep their C++ defaults.
+// Supported: bool, integers, enums (as numbers, or names through EnumNames), float,
+// double, string, Vector2/3, Color ("#rrggbb[aa]" or [r,g,b,a]), Rect, std::vector of
+// these, nested structs with a Fields method, Ref<T> to scene objects and components, and
+// std::shared_ptr<T> to assets (by path under assets/).
+// Does not do: maps, pointers that own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// Bad content in an asset, template or scene file.
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Asset;
+template <class T>
+std::shared_ptr<T> LoadAssetForField(const std::string& path);
+
+// Resolves object references while a hierarchy is loaded or cloned.
+struct RefContext {
+  // Loading: paths are relative to `root`; with no root, the first segment names one of
+  // `roots` (scene files).
+  GameObject* root = nullptr;
+  std::vector<GameObject*> roots;
+  // Cloning: references written from the original, by index, and original -> copy.
+  std::vector<std::pair<Object*, std::shared_ptr<ObjectLife>>> written;
+  std::unordered_map<const Object*, Object*> remap;
+  // Run after the whole hierarchy exists.
+  std::vector<std::function<void()>> pending;
+  void ResolvePending() {
+    for (auto& p : pending) p();
+    pending.clear();
+  }
+  [[nodiscard]] GameObject* FindPath(std::string_view path) const;
+};
+
+// Names for an enum's values, for readable JSON: specialise with a static
+// `std::vector<std::pair<T, const char*>> Get()`.
+template <class T>
+struct EnumNames;
+
+template <class T, class = void>
+struct HasEnumNames : std::false_type {};
+template <class T>
+struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::Get())>> : std::true_type {};
+
+template <class T, class = void>
+struct HasFields : std::false_type {};
+template <class T>
+struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<class FieldVisitor&>()))>>
+    : std::true_type {};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+class FieldVisitor {
+ public:
+  enum class Mode { Read, Write, Inspect };
+
+  FieldVisitor(Mode mode, Json& object, RefContext* refs, std::string where)
+      : mode(mode), object(object), refs(refs), where(std::move(where)) {}
+  virtual ~FieldVisitor() = default;
+
+  [[nodiscard]] Mode GetMode() const { return mode; }
+  [[nodiscard]] bool Reading() const { return mode == Mode::Read; }
+  [[nodiscard]] Json& Object() { return object; }
+  [[nodiscard]] RefContext* Refs() { return refs; }
+  [[nodiscard]] const std::string& Where() const { return where; }
+
+  template <class T>
+  void operator()(std::string_view name, T& field) {
+    std::string key(name);
+    if (mode == Mode::Read) {
+      if (!object.is_object() || !object.contains(key)) return;
+      Read(object[key], field, key);
+    } else {
+      object[key] = Write(field);
+    }
+  }
+
+  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
+    throw LoadError(where + ", field '" + field + "': " + what);
+  }
+
+  template <class T>
+  void Read(const Json& j, T& field, const std::string& name);
+  template <class T>
+  Json Write(const T& field);
+
+ private:
+  Mode mode;
+  Json& object;
+  RefContext* refs;
+  std::string where;
+};
+
+namespace detail {
+const char* JsonKind(const Json& j);
+bool ReadColor(const Json& j, Color& out);
+Component* FindComponentByTypeName(GameObject& go, std::string_view typeName);
+std::string AssetPathOf(const Asset& a);
+}  // namespace detail
+
+template <class T>
+void FieldVisitor::Read(const Json& j, T& field, const std::string& name) {
+  auto expect = [&](bool ok, const char* what) {
+    if (!ok) Fail(name, std::string("expected ") + what + ", found " + detail::JsonKind(j));
+  };
+  if constexpr (std::is_same_v<T, bool>) {
+    expect(j.is_boolean(), "true or false");
+    field = j.get<bool>();
+  } else if constexpr (std::is_enum_v<T>) {
+    if constexpr (HasEnumNames<T>::value) {
+      if (j.is_string()) {
+        for (auto& [value, label] : EnumNames<T>::Get())
+          if (j.get<std::string>() == label) {
+            field = value;
+            return;
+          }
+        Fail(name, "unknown name '" + j.get<std::string>() + "'");
+      }
+    }
+    expect(j.is_number_integer(), "an integer (enum value)");
+    field = static_cast<T>(j.get<long long>());
+  } else if constexpr (std::is_integral_v<T>) {
+    expect(j.is_number_integer(), "an integer");
+    if constexpr (std::is_unsigned_v<T>) {
+      expect(j.is_number_unsigned() || j.get<long long>() >= 0, "a non-negative integer");
+      unsigned long long v = j.get<unsigned long long>();
+      if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max())) Fail(name, "integer out of range");
+      field = static_cast<T>(v);
+    } else {
+      long long v = j.get<long long>();
+      if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+          v > static_cast<long long>(std::numeric_limits<T>::max()))
+        Fail(name, "integer out of range");
+      field = static_cast<T>(v);
+    }
+  } else if constexpr (std::is_floating_point_v<T>) {
+    expect(j.is_number(), "a number");
+    field = j.get<T>();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    expect(j.is_string(), "a text");
+    field = j.get<std::string>();
+  } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3>) {
+    constexpr std::size_t dims = std::is_same_v<T, Vector2> ? 2 : 3;
+    expect(j.is_array() && j.size() >= 2 && j.size() <= dims, dims == 2 ? "[x, y]" : "[x, y] or [x, y, z]");
+    for (auto& e : j) expect(e.is_number(), "numbers in the vector");
+    field.x = j[0].get<float>();
+    field.y = j[1].get<float>();
+    if constexpr (dims == 3) field.z = j.size() > 2 ? j[2].get<float>() : 0.0f;
+  } else if constexpr (std::is_same_v<T, Color>) {
+    expect(detail::ReadColor(j, field), "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])");
+  } else if constexpr (std::is_same_v<T, Rect>) {
+    expect(j.is_array() && j.size() == 4, "[x, y, width, height]");
+    for (auto& e : j) expect(e.is_number(), "numbers in the rectangle");
+    field = Rect{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  } else if constexpr (IsVector<T>::value) {
+    expect(j.is_array(), "a list");
+    // In place: pending reference fixes hold the addresses of the elements.
+    field.clear();
+    field.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) Read(j[i], field[i], name + "[" + std::to_string(i) + "]");
+  } else if constexpr (IsRef<T>::value) {
+    using Target = std::remove_pointer_t<decltype(field.Raw())>;
+    if (j.is_null()) {
+      field.Reset();
+      return;
+    }
+    expect(j.is_object(), "a reference ({\"path\": ..., \"component\": ...} or null)");
+    if (!refs) Fail(name, "references cannot be resolved here");
+    RefContext* ctx = refs;
+    if (j.contains("ref")) {
+      std::size_t idx = j["ref"].get<std::size_t>();
+      ctx->pending.push_back([ctx, idx, &field] {
+        auto& [orig, life] = ctx->written[idx];
+        engine::Object* target = nullptr;
+        if (auto it = ctx->remap.find(orig); it != ctx->remap.end())
+          target = it->second;
+        else if (life && life->alive)
+          target = orig;
+        field.Reset(dynamic_cast<Target*>(target));
+      });
+      return;
+    }
+    std::string path = j.value("path", std::string());
+    std::string comp = j.value("component", std::string());
+    std::string where_ = where;
+    ctx->pending.push_back([ctx, path, comp, name, where_, &field] {
+      GameObject* go = ctx->FindPath(path);
+      if (!go) throw LoadError(where_ + ", field '" + name + "': no object at path '" + path + "'");
+      engine::Object* target = nullptr;
+      if constexpr (std::is_base_of_v<GameObject, Target>) {
+        target = go;
+      } else if constexpr (std::is_base_of_v<Transform, Target> && std::is_same_v<Target, Transform>) {
+        target = go->GetTransform();
+      } else if (!comp.empty()) {
+        target = detail::FindComponentByTypeName(*go, comp);
+      } else {
+        target = go->GetComponent<Target>();
+      }
+      auto* typed = dynamic_cast<Target*>(target);
+      if (!typed)
+        throw LoadError(where_ + ", field '" + name + "': object '" + path + "' has no " +
+                        (comp.empty() ? std::string("component of the field's type") : comp));
+      field.Reset(typed);
+    });
+  } else if constexpr (IsSharedPtr<T>::value) {
+    using A = typename T::element_type;
+    if (j.is_null()) {
+      field.reset();
+      return;
+    }
+    expect(j.is_string(), "an asset path");
+    auto asset = LoadAssetForField<A>(j.get<std::string>());
+    if (!asset) Fail(name, "no asset of the right type at '" + j.get<std::string>() + "'");
+    field = std::move(asset);
+  } else if constexpr (HasFields<T>::value) {
+    expect(j.is_object(), "an object");
+    Json copy = j;
+    FieldVisitor sub(Mode::Read, copy, refs, where + ", in '" + name + "'");
+    field.Fields(sub);
+  } else {
+    static_assert(sizeof(T) == 0, "FieldVisitor: unsupported field type");
+  }
+}
+
+template <class T>
+Json FieldVisitor::Write(const T& field) {
+  if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_floating_point_v<T> ||
+                std::is_same_v<T, std::string>) {
+    return Json(field);
+  } else if constexpr (std::is_enum_v<T>) {
+    return Json(static_cast<long long>(field));
+  } else if constexpr (std::is_same_v<T, Vector2>) {
+    return Json::array({field.x, field.y});
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    return Json::array({field.x, field.y, field.z});
+  } else if constexpr (std::is_same_v<T, Color>) {
+    return Json::array({field.r, field.g, field.b, field.a});
+  } else if constexpr (std::is_same_v<T, Rect>) {
+    return Json::array({field.x, field.y, field.width, field.height});
+  } else if constexpr (IsVector<T>::value) {
+    Json arr = Json::array();
+    for (const auto& e : field) arr.push_back(Write(e));
+    return arr;
+  } else if constexpr (IsRef<T>::value) {
+    if (!field.Raw()) return nullptr;
+    if (!refs) return nullptr;
+    refs->written.emplace_back(static_cast<engine::Object*>(field.Raw()), field.LifeCell());
+    return Json{{"ref", refs->written.size() - 1}};
+  } else if constexpr (IsSharedPtr<T>::value) {
+    if (!field) return nullptr;
+    return Json(detail::AssetPathOf(*field));
+  } else if constexpr (HasFields<T>::value) {
+    Json obj = Json::object();
+    FieldVisitor sub(mode, obj, refs, where);
+    const_cast<T&>(field).Fields(sub);
+    return obj;
+  } else {
+    static_assert(sizeof(T) == 0, "FieldVisitor: unsupported field type");
+  }
+}
+
+}  // namespace engine

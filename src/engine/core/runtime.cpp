@@ -1,0 +1,91 @@
+#include "engine/core/runtime.h"
+
+#include <cassert>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Runtime* gCurrent = nullptr;
+}
+
+Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), previous(gCurrent), rng(options.seed) {
+  clock = options.clock ? std::move(options.clock) : std::make_unique<SystemClock>();
+  gCurrent = this;
+}
+
+Runtime::~Runtime() {
+  scene.Clear();
+  // Modules go in reverse order of creation: later modules may use earlier ones.
+  systems.clear();
+  while (!moduleOrder.empty()) moduleOrder.pop_back();
+  modules.clear();
+  gCurrent = previous;
+}
+
+Runtime& Runtime::Current() {
+  assert(gCurrent && "Runtime::Current: no runtime exists; make an engine::Runtime first");
+  return *gCurrent;
+}
+
+Runtime* Runtime::CurrentOrNull() { return gCurrent; }
+
+void Runtime::Post(std::function<void()> fn) {
+  std::lock_guard lock(postMutex);
+  posted.push_back(std::move(fn));
+}
+
+void Runtime::DrainPosted() {
+  {
+    std::lock_guard lock(postMutex);
+    if (posted.empty()) return;
+    draining.swap(posted);
+  }
+  for (auto& fn : draining) fn();
+  draining.clear();
+}
+
+void Runtime::Step(float unscaledDelta) {
+  if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+  time.frameCount++;
+  time.unscaledDeltaTime = unscaledDelta;
+  time.deltaTime = unscaledDelta * time.timeScale;
+  time.time += time.deltaTime;
+  time.unscaledTime += unscaledDelta;
+
+  DrainPosted();
+  for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->EarlyUpdate();
+  scene.RunStarts();
+
+  // Fixed steps catch up with scaled time; at most a few per frame so a stall cannot
+  // snowball.
+  time.fixedAccumulator += time.deltaTime;
+  int steps = 0;
+  while (time.fixedAccumulator + 1e-6f >= time.fixedDeltaTime && steps < 8) {
+    time.inFixedStep = true;
+    scene.RunFixedUpdate();
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep(time.fixedDeltaTime);
+    time.inFixedStep = false;
+    time.fixedAccumulator -= time.fixedDeltaTime;
+    ++steps;
+  }
+  if (steps == 8 && time.fixedAccumulator > time.fixedDeltaTime) time.fixedAccumulator = 0.0f;
+
+  scene.RunStarts();
+  scene.RunUpdate();
+  scene.RunRoutines();
+  for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->PreLateUpdate();
+  scene.RunLateUpdate();
+  for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->Render();
+  scene.ProcessDestroyQueue();
+  for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->EndOfFrame();
+}
+
+void Runtime::NotifyFocus(bool f) {
+  focused = f;
+  OnApplicationFocus.Raise(f);
+}
+
+void Runtime::NotifyQuit() { OnApplicationQuit.Raise(); }
+
+}  // namespace engine

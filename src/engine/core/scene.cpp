@@ -1,0 +1,217 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
+  GameObject* raw = go.get();
+  raw->parent = nullptr;
+  GameObject::SetSceneRecursive(*raw, this);
+  roots.push_back(std::move(go));
+  return raw;
+}
+
+std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* go) {
+  auto it = std::find_if(roots.begin(), roots.end(), [go](auto& p) { return p.get() == go; });
+  if (it == roots.end()) return nullptr;
+  auto owned = std::move(*it);
+  roots.erase(it);
+  return owned;
+}
+
+void Scene::UnloadNonPersistent() {
+  std::vector<GameObject*> doomed;
+  for (auto& r : roots)
+    if (!r->IsDontDestroyOnLoad()) doomed.push_back(r.get());
+  for (GameObject* g : doomed) DestroyNow(g);
+}
+
+void Scene::Clear() {
+  while (!roots.empty()) DestroyNow(roots.back().get());
+  routines.clear();
+  active.clear();
+  startQueue.clear();
+  destroyObjects.clear();
+  destroyComponents.clear();
+}
+
+void Scene::Register(Behaviour* b) {
+  if (b->registered) return;
+  b->registered = true;
+  b->updateSlot = static_cast<int>(active.size());
+  active.push_back(b);
+}
+
+void Scene::Unregister(Behaviour* b) {
+  if (!b->registered) return;
+  b->registered = false;
+  if (b->updateSlot >= 0 && b->updateSlot < static_cast<int>(active.size()) && active[b->updateSlot] == b)
+    active[b->updateSlot] = nullptr;
+  b->updateSlot = -1;
+  needsCompact = true;
+  if (walking == 0) Compact();
+}
+
+void Scene::Compact() {
+  if (!needsCompact || walking > 0) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < active.size(); ++r) {
+    if (!active[r]) continue;
+    active[r]->updateSlot = static_cast<int>(w);
+    active[w++] = active[r];
+  }
+  active.resize(w);
+  needsCompact = false;
+}
+
+void Scene::QueueStart(Behaviour* b) { startQueue.emplace_back(b, b->Life()); }
+
+void Scene::RunStarts() {
+  // Start may enable more behaviours; they start in this same pass.
+  while (!startQueue.empty()) {
+    startBatch.swap(startQueue);
+    for (auto& [b, life] : startBatch) {
+      if (!life->alive || b->started || !b->IsActiveAndEnabled()) continue;
+      b->started = true;
+      b->Start();
+    }
+    startBatch.clear();
+  }
+}
+
+namespace {
+template <class F>
+void Walk(std::vector<Behaviour*>& active, int& walking, F&& fn) {
+  ++walking;
+  std::size_t n = active.size();  // behaviours enabled during the walk wait for the next one
+  for (std::size_t i = 0; i < n && i < active.size(); ++i) {
+    Behaviour* b = active[i];
+    if (b && b->Started()) fn(*b);
+  }
+  --walking;
+}
+}  // namespace
+
+void Scene::RunFixedUpdate() {
+  Walk(active, walking, [](Behaviour& b) { b.FixedUpdate(); });
+  Compact();
+}
+
+void Scene::RunUpdate() {
+  Walk(active, walking, [](Behaviour& b) { b.Update(); });
+  Compact();
+}
+
+void Scene::RunLateUpdate() {
+  Walk(active, walking, [](Behaviour& b) { b.LateUpdate(); });
+  Compact();
+}
+
+void Scene::RunOnGUI() {
+  Walk(active, walking, [](Behaviour& b) { b.OnGUI(); });
+  Compact();
+}
+
+void Scene::ForEachActiveBehaviour(void (*fn)(Behaviour&, void*), void* ctx) {
+  Walk(active, walking, [&](Behaviour& b) { fn(b, ctx); });
+  Compact();
+}
+
+void Scene::RunRoutines() { StepRoutines(*this); }
+
+void Scene::QueueDestroy(GameObject* go) {
+  go->destroyPending = true;
+  destroyObjects.emplace_back(go, go->Life());
+}
+
+void Scene::QueueDestroy(Component* c) { destroyComponents.emplace_back(c, c->Life()); }
+
+void Scene::ProcessDestroyQueue() {
+  // OnDestroy may destroy more; keep going until nothing is left. An entry whose life cell
+  // is dead went with an earlier one.
+  while (!destroyObjects.empty() || !destroyComponents.empty()) {
+    auto comps = std::move(destroyComponents);
+    destroyComponents.clear();
+    for (auto& [c, life] : comps)
+      if (life->alive) DestroyComponentNow(c);
+    auto objs = std::move(destroyObjects);
+    destroyObjects.clear();
+    for (auto& [g, life] : objs)
+      if (life->alive) DestroyNow(g);
+  }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+  GameObject* go = c->GetGameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->StopAllCoroutines();
+    if (b->registered) {
+      Unregister(b);
+      b->OnDisable();
+    }
+    if (c->awoken) b->OnDestroy();
+  }
+  c->life->alive = false;
+  auto& list = go->components;
+  auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Scene::DestroyNow(GameObject* go) {
+  if (go->ActiveInHierarchy()) go->RunDeactivate();
+  // OnDestroy for the whole subtree, then mark it dead, then free it.
+  auto notify = [](auto& self, GameObject& g) -> void {
+    for (std::size_t i = 0; i < g.components.size(); ++i) {
+      Component* c = g.components[i].get();
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->StopAllCoroutines();
+        if (c->awoken && c->IsAlive()) b->OnDestroy();
+      }
+    }
+    for (std::size_t i = 0; i < g.children.size(); ++i) self(self, *g.children[i]);
+  };
+  notify(notify, *go);
+  auto kill = [](auto& self, GameObject& g) -> void {
+    g.life->alive = false;
+    for (auto& c : g.components) c->life->alive = false;
+    for (auto& ch : g.children) self(self, *ch);
+  };
+  kill(kill, *go);
+  std::unique_ptr<GameObject> owned;
+  if (GameObject* p = go->parent) {
+    auto& list = p->children;
+    auto it = std::find_if(list.begin(), list.end(), [go](auto& q) { return q.get() == go; });
+    if (it != list.end()) {
+      owned = std::move(*it);
+      list.erase(it);
+    }
+  } else {
+    owned = DetachRoot(go);
+  }
+  owned.reset();
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+  GameObject* inactive = nullptr;
+  GameObject* found = nullptr;
+  auto walk = [&](auto& self, GameObject& g) -> void {
+    if (found || !g.IsAlive()) return;
+    if (g.Name() == name) {
+      if (g.ActiveInHierarchy()) {
+        found = &g;
+        return;
+      }
+      if (!inactive) inactive = &g;
+    }
+    for (auto& ch : g.Children()) self(self, *ch);
+  };
+  for (auto& r : roots) walk(walk, *r);
+  return found ? found : inactive;
+}
+
+}  // namespace engine

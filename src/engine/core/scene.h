@@ -1,0 +1,75 @@
+// The scene: root objects, the per-frame lists of behaviours, start and destroy queues,
+// and the running routines. One per runtime; `Runtime::Step` drives it.
+//   rt.GetScene().Roots();
+// Behaviours join the update list on OnEnable and leave it on OnDisable; the list is walked
+// by index and compacted after the walk, so changes during a frame are safe and the walk
+// allocates nothing.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene() = default;
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
+  GameObject* AddRoot(std::unique_ptr<GameObject> go);
+  std::unique_ptr<GameObject> DetachRoot(GameObject* go);
+
+  // Destroys every root not marked to survive scene loads (at once, with OnDestroy).
+  void UnloadNonPersistent();
+  // Destroys everything, persistent roots included (OnDisable, OnDestroy); the runtime
+  // calls it before its modules go.
+  void Clear();
+
+  // Frame phases, called in this order by Runtime::Step.
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunRoutines();
+  void RunLateUpdate();
+  void RunOnGUI();
+  void ProcessDestroyQueue();
+
+  // Behaviours enabled and active, in the order they were enabled.
+  void ForEachActiveBehaviour(void (*fn)(Behaviour&, void*), void* ctx);
+
+  void QueueDestroy(GameObject* go);
+  void QueueDestroy(Component* c);
+  void DestroyNow(GameObject* go);
+
+  std::vector<std::shared_ptr<RoutineState>>& Routines() { return routines; }
+
+  [[nodiscard]] GameObject* FindByName(std::string_view name) const;
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  void Register(Behaviour* b);
+  void Unregister(Behaviour* b);
+  void QueueStart(Behaviour* b);
+  void Compact();
+  void DestroyComponentNow(Component* c);
+
+  std::vector<std::unique_ptr<GameObject>> roots;
+  std::vector<Behaviour*> active;  // null slots are compacted after each walk
+  std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startQueue;
+  std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startBatch;
+  std::vector<std::pair<GameObject*, std::shared_ptr<ObjectLife>>> destroyObjects;
+  std::vector<std::pair<Component*, std::shared_ptr<ObjectLife>>> destroyComponents;
+  std::vector<std::shared_ptr<RoutineState>> routines;
+  int walking = 0;
+  bool needsCompact = false;
+};
+
+}  // namespace engine

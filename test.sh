@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+#   ./test.sh            all tests
+#   ./test.sh -R Pool    only tests matching a pattern (passed to ctest)
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPINATA_WERROR=ON >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+cd "$BUILD_DIR"
+# No display is needed: rendering tests draw off-screen, sound uses the null backend.
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+ctest --output-on-failure -j"$(nproc)" "$@"
