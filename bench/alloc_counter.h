@@ -1,0 +1,47 @@
+// Counts heap allocations in a benchmark binary: malloc, calloc, realloc and operator new
+// all end up in the replaced malloc family below (Box2D and SDL call malloc directly).
+//   auto before = bench::Allocations();  ...;  state.counters["allocs"] = bench::Allocations() - before;
+// Include in exactly one .cpp of a benchmark binary.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+}
+
+namespace bench {
+inline std::atomic<std::uint64_t> gAllocations{0};
+inline std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+}  // namespace bench
+
+extern "C" void* malloc(std::size_t n) {
+  bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t a, std::size_t b) {
+  bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(a, b);
+}
+extern "C" void* realloc(void* p, std::size_t n) {
+  bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+extern "C" void free(void* p) { __libc_free(p); }
+
+void* operator new(std::size_t n) {
+  void* p = malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, std::size_t) noexcept { free(p); }
+void operator delete[](void* p, std::size_t) noexcept { free(p); }
