@@ -1,0 +1,63 @@
+// The orthographic 2D camera and the screen it draws on.
+//   Vector3 world = Camera::Main()->ScreenToWorldPoint({px, py, 0});
+// Screen points are pixels with the origin at the BOTTOM-left corner and y up (pointer
+// positions given to the game use the same convention); backends draw with the origin at
+// the top-left, y down, and `CameraView` converts to those. The camera looks down -z at
+// its own x, y; its rotation is ignored. Only the main camera draws the world.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Camera final : public Behaviour {
+  PINATA_TYPE(Camera)
+ public:
+  // Half the visible height, world units.
+  [[nodiscard]] float OrthographicSize() const { return orthographicSize; }
+  void SetOrthographicSize(float s) { orthographicSize = s; }
+  [[nodiscard]] Color BackgroundColor() const { return backgroundColor; }
+  void SetBackgroundColor(Color c) { backgroundColor = c; }
+  // Width over height of the screen.
+  [[nodiscard]] float Aspect() const;
+  [[nodiscard]] int PixelWidth() const;
+  [[nodiscard]] int PixelHeight() const;
+
+  // Screen pixels (bottom-left origin); z of the result is the point's distance in front
+  // of the camera, as usual, and z of the input is ignored on the way back.
+  [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 world) const;
+  [[nodiscard]] Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // 0..1 over the screen, bottom-left origin.
+  [[nodiscard]] Vector3 WorldToViewportPoint(Vector3 world) const;
+  [[nodiscard]] Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  // The view for the current screen size.
+  [[nodiscard]] CameraView View() const;
+
+  // The enabled camera tagged "MainCamera", else the first enabled one; null when none.
+  [[nodiscard]] static Camera* Main();
+
+  void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  float orthographicSize = 5.0f;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+};
+
+// Screen size and safe area: the backend's output when there is one, else a size set for
+// headless runs (default 540 x 960, portrait).
+class Screen {
+ public:
+  [[nodiscard]] static int Width();
+  [[nodiscard]] static int Height();
+  // Used while no backend is set.
+  static void SetSize(int width, int height);
+  // Pixels, bottom-left origin; defaults to the whole screen.
+  [[nodiscard]] static Rect SafeArea();
+  static void SetSafeArea(Rect area);
+  static void ResetSafeArea();
+};
+
+}  // namespace engine

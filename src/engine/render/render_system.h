@@ -1,0 +1,102 @@
+// The render system: a runtime module that, in the frame's Render phase, clears the
+// output with the main camera's background, draws every enabled renderer in sorting
+// order through the main camera, runs the overlay passes (UI canvas, debug overlay) in
+// priority order, and presents. With no backend set it draws nothing.
+//   engine::UseOffscreenRendering(rt, 540, 960);  host.RunFrames(120);  engine::SaveScreenshot("out.png");
+//   int token = RenderSystem::Get().AddOverlayPass(100, [](RenderBackend& b) { ...draw UI... });
+// Also here: RegisterRenderTypes (components, the "Sprite" asset type, the .svg/.png loaders).
+// Does not do: simulation (particles and trails advance in their own Update/LateUpdate, with
+// or without a backend), windows (engine/host), input.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class RenderSystem final : public EngineSystem {
+ public:
+  RenderSystem();
+  ~RenderSystem() override;
+
+  // The current runtime's render system (made on first use).
+  [[nodiscard]] static RenderSystem& Get();
+
+  void SetBackend(std::unique_ptr<RenderBackend> backend);
+  [[nodiscard]] RenderBackend* Backend() const { return backend.get(); }
+  // The backend, leaving the system without one.
+  std::unique_ptr<RenderBackend> ReleaseBackend();
+
+  // Lower priorities draw first; equal priorities in the order added. Returns a token for
+  // RemoveOverlayPass. Passes run after the world, also when there is no camera.
+  int AddOverlayPass(int priority, std::function<void(RenderBackend&)> pass);
+  void RemoveOverlayPass(int token);
+
+  // Saves the next rendered frame as PNG before it is presented (windows too).
+  void RequestScreenshot(std::filesystem::path file);
+
+  // Draws one frame now (the Render phase calls it); false with no backend.
+  bool RenderFrame();
+  void Render() override { RenderFrame(); }
+
+  // Renderers registered (enabled and active), in no particular order.
+  [[nodiscard]] int RendererCount() const { return static_cast<int>(renderers.size()); }
+  // Renderers drawn and backend counts of the last frame.
+  [[nodiscard]] int LastDrawnRenderers() const { return lastDrawn; }
+  [[nodiscard]] const DrawStats& LastFrameStats() const { return lastStats; }
+
+  // Cameras and renderers register themselves; not for game code.
+  void Register(Renderer* r);
+  void Unregister(Renderer* r);
+  void RegisterCamera(Camera* c);
+  void UnregisterCamera(Camera* c);
+  [[nodiscard]] const std::vector<Camera*>& Cameras() const { return cameras; }
+
+ private:
+  struct Pass {
+    int priority;
+    int token;
+    std::function<void(RenderBackend&)> fn;
+  };
+  struct Entry {
+    int layer, order;
+    float z;
+    int id;
+    Renderer* renderer;
+    Affine2D world;
+  };
+  std::unique_ptr<RenderBackend> backend;
+  std::vector<Renderer*> renderers;
+  std::vector<Camera*> cameras;
+  std::vector<Pass> passes;
+  std::vector<Entry> entries;
+  std::vector<Vertex> vertexScratch;
+  std::vector<int> indexScratch;
+  std::filesystem::path pendingScreenshot;
+  DrawStats lastStats;
+  int lastDrawn = 0;
+  int nextToken = 1;
+};
+
+// Registers SpriteRenderer, Camera, LineRenderer, TrailRenderer, ParticleSystem, the
+// Texture/Sprite asset types and the .svg and .png loaders. Idempotent.
+void RegisterRenderTypes();
+
+// Headless rendering: an off-screen software backend of `width` x `height` pixels on
+// `rt`'s render system. False (logged) when it cannot be made.
+bool UseOffscreenRendering(Runtime& rt, int width, int height);
+// Headless runs without pixels: a null backend that records draw calls.
+NullRenderBackend& UseNullRendering(Runtime& rt, int width, int height);
+// Writes the last frame of the current runtime's backend to a PNG (off-screen backend;
+// a window's frame is gone after Present, use RequestScreenshot). False (logged) otherwise.
+bool SaveScreenshot(const std::filesystem::path& file);
+
+}  // namespace engine

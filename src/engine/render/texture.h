@@ -1,0 +1,99 @@
+// Pictures as assets: a `Texture` (CPU pixels, uploaded lazily to the current backend) and a
+// `Sprite` (a texture, a source rectangle, a pivot and pixels per world unit).
+//   auto coin = AssetDatabase::Load<Sprite>("sprites/coin.svg");   // or Resources::Load<Sprite>
+//   Vector2 size = coin->WorldSize();                                // world units
+// .svg and .png files load as Sprites covering the whole picture with a centred pivot
+// (RegisterRenderTypes installs the loaders). SVG is rasterised at its own size times
+// SpriteImportSettings::svgScale; pixels per unit scale with it, so world sizes do not
+// change. A JSON asset of type "Sprite" picks a rectangle and pivot of an image:
+//   {"type": "Sprite", "image": "sprites/shooter.svg", "pivot": [0.5, 0], "rect": [0, 0, 80, 160]}
+// A missing file is a quiet null; a file that does not decode logs one line and gives
+// null (no placeholder picture): renderers with no sprite draw nothing.
+// Does not do: atlases, mipmaps, compressed formats.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/core/assets.h"
+#include "engine/render/image.h"
+
+namespace engine {
+
+class RenderBackend;
+
+class Texture final : public Asset {
+  PINATA_TYPE(Texture)
+ public:
+  Texture() = default;
+  explicit Texture(Image pixels) : pixels(std::move(pixels)) {}
+  ~Texture() override;
+
+  [[nodiscard]] static std::shared_ptr<Texture> FromImage(Image pixels);
+  [[nodiscard]] int Width() const { return pixels.width; }
+  [[nodiscard]] int Height() const { return pixels.height; }
+  [[nodiscard]] const Image& Pixels() const { return pixels; }
+  // Replaces the picture; backends upload it again before the next draw.
+  void SetPixels(Image image);
+  [[nodiscard]] std::uint32_t Version() const { return version; }
+
+  // Backend residency (render_backend.cpp); one backend at a time, switching re-uploads.
+  struct Residency {
+    std::weak_ptr<int> backendLife;
+    RenderBackend* backend = nullptr;
+    std::uint64_t serial = 0;
+    std::uint32_t id = 0;
+    std::uint32_t version = 0;
+  };
+  [[nodiscard]] Residency& GetResidency() const { return residency; }
+
+ private:
+  Image pixels;
+  std::uint32_t version = 1;
+  mutable Residency residency;
+};
+
+class Sprite final : public Asset {
+  PINATA_TYPE(Sprite)
+ public:
+  Sprite() = default;
+  // `rect` in texture pixels (origin top-left; empty: the whole texture); `pivot` as a
+  // fraction of the rectangle from its bottom-left corner ((0.5, 0.5) is the centre).
+  Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+
+  [[nodiscard]] const std::shared_ptr<Texture>& GetTexture() const { return texture; }
+  [[nodiscard]] const engine::Rect& GetRect() const { return rect; }
+  [[nodiscard]] Vector2 Pivot() const { return pivot; }
+  [[nodiscard]] float PixelsPerUnit() const { return pixelsPerUnit; }
+  // Size of the rectangle in world units at scale 1.
+  [[nodiscard]] Vector2 WorldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+
+ private:
+  std::shared_ptr<Texture> texture;
+  engine::Rect rect{};
+  Vector2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.0f;
+};
+
+// How image files become sprites; a runtime module (Runtime::Current().Module<...>()).
+struct SpriteImportSettings {
+  float svgScale = 1.0f;         // SVG raster size = its own size x this (clamped 0.1..8)
+  float pixelsPerUnit = 100.0f;  // of the picture at its own size (art is drawn at 100 px per unit)
+};
+
+// Decoding with SDL2_image; thread-safe (no backend involved). Null and one log line when
+// the bytes are not a picture. `svgScale` applies only to SVG.
+[[nodiscard]] std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& nameForLog,
+                                               float svgScale = 1.0f);
+[[nodiscard]] std::optional<Image> LoadImageFile(const std::filesystem::path& file, float svgScale = 1.0f);
+// A texture from encoded PNG/JPEG/SVG bytes (downloads); null when they do not decode.
+[[nodiscard]] std::shared_ptr<Texture> LoadTextureFromMemory(std::span<const std::uint8_t> bytes,
+                                                             const std::string& nameForLog);
+// Writes a PNG; false (logged) when it cannot.
+bool SavePng(const Image& image, const std::filesystem::path& file);
+
+}  // namespace engine
