@@ -1,0 +1,66 @@
+#include "foundation/localisation/lang.h"
+
+#include <memory>
+
+#include "engine/core/runtime.h"
+#include "foundation/localisation/language.h"
+
+namespace foundation {
+namespace {
+
+struct LangState {
+  std::unique_ptr<Lang> instance;
+};
+
+}  // namespace
+
+Lang& Lang::Instance() {
+  auto& s = engine::Runtime::Current().Module<LangState>();
+  if (!s.instance) s.instance = std::make_unique<Lang>();
+  return *s.instance;
+}
+
+Lang::Lang() {
+  isCn = LanguageChoice::Current() == GameLanguage::Chinese;
+  // The English and Chinese exclamation marks are full-width (U+FF01), as the art asks.
+  Add("OOPS", "OOPS", "哎呀！");
+  Add("NO INTERNET CONNECTION", "NO INTERNET CONNECTION", "无网络链接");
+  Add("BUY", "BUY", "购买");
+  Add("POWER", "POWER", "力量");
+  Add("AMMO", "AMMO", "弹药");
+  Add("SPEED", "SPEED", "速度");
+  Add("REWARD", "REWARD", "奖励");
+  Add("COINS", "COINS", "金币");
+  Add("OK", "OK", "好的");
+  Add("START", "START", "开始");
+  Add("YOU EARNED", "YOU EARNED！", "你获得了！");
+  Add("COLLECT X2", "COLLECT X2", "收集 X2");
+  Add("COLLECT", "COLLECT", "收集");
+  Add("TAP TO START", "TAP TO START", "点击开始");
+  Add("NAME", "NAME", "妮佳");
+  Add("CHOOSE", "CHOOSE", "选择");
+  Add("SOUNDS", "SOUNDS", "声音");
+  Add("VIBRATION", "VIBRATION", "震动");
+  Add("ON", "ON", "开");
+  Add("OFF", "OFF", "关");
+  Add("SETTINGS", "SETTINGS", "设定");
+}
+
+void Lang::Add(std::string key, std::string english, std::string chinese) {
+  eng.emplace(key, std::move(english));
+  cn.emplace(std::move(key), std::move(chinese));
+}
+
+const std::string& Lang::getWord(std::string_view key) const {
+  const auto& table = isCn ? cn : eng;
+  auto it = table.find(key);
+  return it == table.end() ? missingText : it->second;
+}
+
+const std::string& Lang::getWord(int key) const {
+  const auto& table = isCn ? cn : eng;
+  auto it = table.find(std::to_string(key));
+  return it == table.end() ? missingNumber : it->second;
+}
+
+}  // namespace foundation
