@@ -36,17 +36,19 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file)
     throw LoadError(name + ": " + std::to_string(static_cast<int>(seconds)) + " s long, sound clips end at " +
                     std::to_string(static_cast<int>(kMaxSeconds)) + " s");
 
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kSampleRate);
-  if (!stream) throw LoadError(name + ": unsupported WAV format (" + SDL_GetError() + ")");
-  std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> ownedStream(stream, SDL_FreeAudioStream);
-  if (SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) != 0 || SDL_AudioStreamFlush(stream) != 0)
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kSampleRate) < 0)
+    throw LoadError(name + ": unsupported WAV format (" + SDL_GetError() + ")");
+  // The conversion runs in place in a buffer big enough for every stage.
+  std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(work.data(), buffer, length);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
     throw LoadError(name + ": WAV conversion failed (" + SDL_GetError() + ")");
-
-  std::vector<std::int16_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(std::int16_t));
-  int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)));
-  if (got < 0) throw LoadError(name + ": WAV conversion failed (" + SDL_GetError() + ")");
-  out.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
+  const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+  std::vector<std::int16_t> out(static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+  std::memcpy(out.data(), work.data(), out.size() * sizeof(std::int16_t));
   return FromSamples(std::move(out));
 }
 
