@@ -1,0 +1,15 @@
+#include "foundation/register.h"
+
+#include "engine/core/registry.h"
+#include "foundation/custom_gui.h"
+#include "foundation/scheduler.h"
+
+namespace foundation {
+
+void RegisterFoundationTypes() {
+  engine::ComponentRegistry::Register<Scheduler>();
+  engine::ComponentRegistry::Register<CustomGUI>();
+  engine::ComponentRegistry::Register<GUIDebug>();
+}
+
+}  // namespace foundation
