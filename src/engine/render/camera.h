@@ -2,8 +2,9 @@
 //   Vector3 world = Camera::Main()->ScreenToWorldPoint({px, py, 0});
 // Screen points are pixels with the origin at the BOTTOM-left corner and y up (pointer
 // positions given to the game use the same convention); backends draw with the origin at
-// the top-left, y down, and `CameraView` converts to those. The camera looks down -z at
-// its own x, y; its rotation is ignored. Only the main camera draws the world.
+// the top-left, y down, and `CameraView` converts to those. The camera stands at its own
+// x, y and looks along +z (larger z is farther); its rotation is ignored. Only the main
+// camera draws the world.
 #pragma once
 
 #include "engine/core/object.h"

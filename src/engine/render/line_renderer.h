@@ -37,6 +37,7 @@ class LineRenderer final : public Renderer {
  private:
   std::vector<Vector3> positions;
   bool useWorldSpace = true;
+  std::vector<Vector2> scratch;
 };
 
 class TrailRenderer final : public Renderer {

@@ -3,14 +3,16 @@
 //   auto* ps = go->GetComponent<ParticleSystem>();  ps->Play();  ...  if (!ps->IsAlive()) Return();
 // A system plays for `Duration` seconds (again and again when `Looping`): `BurstCount`
 // particles at the start of each cycle, plus `RateOverTime` per second while it plays.
-// Each particle starts with a lifetime, speed, size, rotation and colour picked in its
+// The burst of a cycle comes out on the next simulation step, from where the emitter
+// is then (a pooled effect is moved after it was enabled). Each particle starts with a lifetime, speed, size, rotation and colour picked in its
 // ranges, flies from the emitter along the shape (a cone around the object's up axis, or
 // every direction for a circle), falls with gravity x `GravityModifier` and takes the
 // colour and size over lifetime (start colour x a blend from the first to the last).
 // It is drawn as `Sprite`, or as a filled circle when there is none. Play, Stop, Clear
 // and IsAlive act on child systems too unless told otherwise. Disabling the object stops
 // and clears the system; `PlayOnAwake` plays it again when the object is enabled.
-// Ranges in JSON: a number (constant) or [min, max].
+// Ranges in JSON: a number (constant) or [min, max]. Picks come from a generator of
+// their own, so effects never shift the game's random sequence.
 // Does not do: sub-emitters, collisions, noise, local-space simulation, curves beyond a
 // straight blend.
 #pragma once
@@ -97,12 +99,13 @@ class ParticleSystem final : public Renderer {
 
  private:
   void PlaySelf();
-  void StopSelf(bool clear);
   void Emit(int count);
-  std::vector<ParticleSystem*> WithChildren(bool withChildren) const;
+  template <class Fn>
+  void ForEach(bool withChildren, Fn&& fn) const;
 
   std::vector<Particle> particles;
   bool playing = false;
+  bool burstPending = false;
   float cycleTime = 0.0f;
   float emitCarry = 0.0f;
 };

@@ -99,6 +99,8 @@ class RenderBackend {
   [[nodiscard]] virtual std::optional<Image> ReadPixels() = 0;
   // The SDL_Renderer* behind the backend, for the ImGui overlay; null for the null backend.
   [[nodiscard]] virtual void* NativeRenderer() { return nullptr; }
+  // Waits for the display on Present (windows only); false when not supported.
+  virtual bool SetVSync(bool /*on*/) { return false; }
 
   [[nodiscard]] const DrawStats& Stats() const { return stats; }
   void ResetStats() { stats = {}; }

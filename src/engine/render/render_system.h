@@ -84,6 +84,7 @@ class RenderSystem final : public EngineSystem {
   DrawStats lastStats;
   int lastDrawn = 0;
   int nextToken = 1;
+  bool inPasses = false;
 };
 
 // Registers SpriteRenderer, Camera, LineRenderer, TrailRenderer, ParticleSystem, the

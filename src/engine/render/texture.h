@@ -40,6 +40,9 @@ class Texture final : public Asset {
   // Replaces the picture; backends upload it again before the next draw.
   void SetPixels(Image image);
   [[nodiscard]] std::uint32_t Version() const { return version; }
+  // Texture pixels per pixel of the source picture (the SVG raster scale; 1 for PNG).
+  [[nodiscard]] float SourceScale() const { return sourceScale; }
+  void SetSourceScale(float s) { sourceScale = s; }
 
   // Backend residency (render_backend.cpp); one backend at a time, switching re-uploads.
   struct Residency {
@@ -54,6 +57,7 @@ class Texture final : public Asset {
  private:
   Image pixels;
   std::uint32_t version = 1;
+  float sourceScale = 1.0f;
   mutable Residency residency;
 };
 

@@ -1,0 +1,204 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/assets.h"
+#include "engine/core/fields.h"
+#include "engine/core/registry.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem() {
+  entries.reserve(256);
+  renderers.reserve(256);
+}
+
+RenderSystem::~RenderSystem() {
+  for (Renderer* r : renderers) r->registeredWith = nullptr;
+}
+
+RenderSystem& RenderSystem::Get() { return Runtime::Current().Module<RenderSystem>(); }
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> b) { backend = std::move(b); }
+
+std::unique_ptr<RenderBackend> RenderSystem::ReleaseBackend() { return std::move(backend); }
+
+int RenderSystem::AddOverlayPass(int priority, std::function<void(RenderBackend&)> pass) {
+  assert(pass && "RenderSystem::AddOverlayPass: empty pass");
+  int token = nextToken++;
+  auto at = std::upper_bound(passes.begin(), passes.end(), priority,
+                             [](int p, const Pass& other) { return p < other.priority; });
+  passes.insert(at, Pass{priority, token, std::move(pass)});
+  return token;
+}
+
+void RenderSystem::RemoveOverlayPass(int token) {
+  for (Pass& p : passes)
+    if (p.token == token) p.fn = nullptr;  // compacted after the passes ran, so removal inside one is safe
+  if (!inPasses) std::erase_if(passes, [](const Pass& p) { return !p.fn; });
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path file) { pendingScreenshot = std::move(file); }
+
+void RenderSystem::Register(Renderer* r) {
+  if (r->registeredWith == this) return;
+  assert(!r->registeredWith && "RenderSystem::Register: the renderer belongs to another runtime");
+  r->registeredWith = this;
+  r->slot = static_cast<int>(renderers.size());
+  renderers.push_back(r);
+}
+
+void RenderSystem::Unregister(Renderer* r) {
+  if (r->registeredWith != this) return;
+  auto slot = static_cast<std::size_t>(r->slot);
+  assert(slot < renderers.size() && renderers[slot] == r);
+  renderers[slot] = renderers.back();
+  renderers[slot]->slot = static_cast<int>(slot);
+  renderers.pop_back();
+  r->registeredWith = nullptr;
+  r->slot = -1;
+}
+
+void RenderSystem::RegisterCamera(Camera* c) {
+  if (std::find(cameras.begin(), cameras.end(), c) == cameras.end()) cameras.push_back(c);
+}
+
+void RenderSystem::UnregisterCamera(Camera* c) { std::erase(cameras, c); }
+
+bool RenderSystem::RenderFrame() {
+  if (!backend) return false;
+  RenderBackend& b = *backend;
+  b.ResetStats();
+  Camera* cam = Camera::Main();
+  b.Clear(cam ? cam->BackgroundColor() : Color::Black());
+  lastDrawn = 0;
+  if (cam) {
+    entries.clear();
+    for (Renderer* r : renderers) {
+      Affine2D w = r->GetTransform()->WorldMatrix();
+      entries.push_back(Entry{r->sortingLayer, r->sortingOrder, w.z, r->InstanceId(), r, w});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+      if (x.layer != y.layer) return x.layer < y.layer;
+      if (x.order != y.order) return x.order < y.order;
+      if (x.z != y.z) return x.z > y.z;  // farther first
+      return x.id < y.id;
+    });
+    RenderContext ctx(b, cam->View(), std::move(vertexScratch), std::move(indexScratch));
+    for (const Entry& e : entries) e.renderer->Draw(ctx, e.world);
+    lastDrawn = static_cast<int>(entries.size());
+    vertexScratch = std::move(ctx.vertices);
+    indexScratch = std::move(ctx.indices);
+  }
+  inPasses = true;
+  for (std::size_t i = 0; i < passes.size(); ++i)
+    if (passes[i].fn) passes[i].fn(b);
+  inPasses = false;
+  std::erase_if(passes, [](const Pass& p) { return !p.fn; });
+  if (!pendingScreenshot.empty()) {
+    std::filesystem::path file = std::move(pendingScreenshot);
+    pendingScreenshot.clear();
+    if (auto img = b.ReadPixels())
+      SavePng(*img, file);
+    else
+      Log::Error("Render: this backend has no pixels for the screenshot '" + file.string() + "'");
+  }
+  b.Present();
+  lastStats = b.Stats();
+  return true;
+}
+
+// ---- registration and helpers --------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file) {
+  const auto& settings = Runtime::Current().Module<SpriteImportSettings>();
+  bool svg = file.extension() == ".svg" || file.extension() == ".SVG";
+  float scale = svg ? mathf::Clamp(settings.svgScale, 0.1f, 8.0f) : 1.0f;
+  auto img = LoadImageFile(file, scale);
+  if (!img) return nullptr;
+  auto tex = Texture::FromImage(std::move(*img));
+  // Raster size may round; the texture's own width fixes the real scale.
+  tex->SetSourceScale(scale);
+  return std::make_shared<Sprite>(tex, Rect{}, Vector2{0.5f, 0.5f}, settings.pixelsPerUnit * scale);
+}
+
+// {"type": "Sprite", "image": "<svg or png>", "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n};
+// rect and pixels per unit count pixels of the picture at its own size.
+std::shared_ptr<Asset> LoadSpriteJson(const Json& j, const std::string& file) {
+  struct Desc {
+    std::string image;
+    Rect rect{};
+    Vector2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 0.0f;
+    void Fields(FieldVisitor& v) {
+      v("image", image);
+      v("rect", rect);
+      v("pivot", pivot);
+      v("pixelsPerUnit", pixelsPerUnit);
+    }
+  } d;
+  Json copy = j;
+  FieldVisitor v(FieldVisitor::Mode::Read, copy, nullptr, file + ": Sprite");
+  d.Fields(v);
+  if (d.image.empty()) throw LoadError(file + ": Sprite, field 'image': missing");
+  auto base = AssetDatabase::Load<Sprite>(d.image);
+  if (!base || !base->GetTexture()) throw LoadError(file + ": Sprite, field 'image': no picture at '" + d.image + "'");
+  const auto& tex = base->GetTexture();
+  float s = tex->SourceScale();
+  Rect r{d.rect.x * s, d.rect.y * s, d.rect.width * s, d.rect.height * s};
+  if (r.width > 0.0f && (r.x < 0.0f || r.y < 0.0f || r.x + r.width > tex->Width() + 0.5f ||
+                         r.y + r.height > tex->Height() + 0.5f))
+    throw LoadError(file + ": Sprite, field 'rect': outside the picture '" + d.image + "'");
+  float ppu = d.pixelsPerUnit > 0.0f ? d.pixelsPerUnit * s : base->PixelsPerUnit();
+  return std::make_shared<Sprite>(tex, r, d.pivot, ppu);
+}
+
+}  // namespace
+
+void RegisterRenderTypes() {
+  ComponentRegistry::Register<SpriteRenderer>();
+  ComponentRegistry::Register<Camera>();
+  ComponentRegistry::Register<LineRenderer>();
+  ComponentRegistry::Register<TrailRenderer>();
+  ComponentRegistry::Register<ParticleSystem>();
+  AssetDatabase::RegisterFileLoader(".svg", LoadSpriteFile);
+  AssetDatabase::RegisterFileLoader(".png", LoadSpriteFile);
+  AssetDatabase::RegisterJsonLoader("Sprite", LoadSpriteJson);
+}
+
+bool UseOffscreenRendering(Runtime& rt, int width, int height) {
+  auto b = CreateOffscreenBackend(width, height);
+  if (!b) return false;
+  rt.Module<RenderSystem>().SetBackend(std::move(b));
+  return true;
+}
+
+NullRenderBackend& UseNullRendering(Runtime& rt, int width, int height) {
+  auto b = std::make_unique<NullRenderBackend>(width, height);
+  NullRenderBackend& ref = *b;
+  rt.Module<RenderSystem>().SetBackend(std::move(b));
+  return ref;
+}
+
+bool SaveScreenshot(const std::filesystem::path& file) {
+  auto* rs = Runtime::Current().TryModule<RenderSystem>();
+  if (!rs || !rs->Backend()) {
+    Log::Error("Render: no backend to take the screenshot '" + file.string() + "' from");
+    return false;
+  }
+  auto img = rs->Backend()->ReadPixels();
+  if (!img) {
+    Log::Error("Render: this backend has no pixels for the screenshot '" + file.string() + "'");
+    return false;
+  }
+  return SavePng(*img, file);
+}
+
+}  // namespace engine
