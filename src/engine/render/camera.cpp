@@ -9,47 +9,10 @@
 #include "engine/render/render_system.h"
 
 namespace engine {
-namespace {
-
-struct ScreenState {
-  int width = 540, height = 960;
-  std::optional<Rect> safeArea;
-};
-
-ScreenState& State() { return Runtime::Current().Module<ScreenState>(); }
-
-}  // namespace
-
-// ---- Screen ------------------------------------------------------------------------------
-
-int Screen::Width() {
-  if (auto* rs = Runtime::Current().TryModule<RenderSystem>(); rs && rs->Backend()) return rs->Backend()->Width();
-  return State().width;
-}
-
-int Screen::Height() {
-  if (auto* rs = Runtime::Current().TryModule<RenderSystem>(); rs && rs->Backend()) return rs->Backend()->Height();
-  return State().height;
-}
-
-void Screen::SetSize(int width, int height) {
-  assert(width > 0 && height > 0 && "Screen::SetSize: the size must be positive");
-  State().width = width;
-  State().height = height;
-}
-
-Rect Screen::SafeArea() {
-  if (auto& s = State().safeArea) return *s;
-  return {0.0f, 0.0f, static_cast<float>(Width()), static_cast<float>(Height())};
-}
-
-void Screen::SetSafeArea(Rect area) { State().safeArea = area; }
-void Screen::ResetSafeArea() { State().safeArea.reset(); }
-
 // ---- Camera ------------------------------------------------------------------------------
 
-int Camera::PixelWidth() const { return Screen::Width(); }
-int Camera::PixelHeight() const { return Screen::Height(); }
+int Camera::PixelWidth() const { return RenderSystem::Get().OutputWidth(); }
+int Camera::PixelHeight() const { return RenderSystem::Get().OutputHeight(); }
 
 float Camera::Aspect() const {
   int h = PixelHeight();

@@ -1,4 +1,4 @@
-// The orthographic 2D camera and the screen it draws on.
+// The orthographic 2D camera.
 //   Vector3 world = Camera::Main()->ScreenToWorldPoint({px, py, 0});
 // Screen points are pixels with the origin at the BOTTOM-left corner and y up (pointer
 // positions given to the game use the same convention); backends draw with the origin at
@@ -22,6 +22,7 @@ class Camera final : public Behaviour {
   void SetBackgroundColor(Color c) { backgroundColor = c; }
   // Width over height of the screen.
   [[nodiscard]] float Aspect() const;
+  // The render system's output size (RenderSystem::OutputWidth/OutputHeight).
   [[nodiscard]] int PixelWidth() const;
   [[nodiscard]] int PixelHeight() const;
 
@@ -45,20 +46,6 @@ class Camera final : public Behaviour {
  private:
   float orthographicSize = 5.0f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-};
-
-// Screen size and safe area: the backend's output when there is one, else a size set for
-// headless runs (default 540 x 960, portrait).
-class Screen {
- public:
-  [[nodiscard]] static int Width();
-  [[nodiscard]] static int Height();
-  // Used while no backend is set.
-  static void SetSize(int width, int height);
-  // Pixels, bottom-left origin; defaults to the whole screen.
-  [[nodiscard]] static Rect SafeArea();
-  static void SetSafeArea(Rect area);
-  static void ResetSafeArea();
 };
 
 }  // namespace engine

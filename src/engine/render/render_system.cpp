@@ -24,6 +24,24 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem& RenderSystem::Get() { return Runtime::Current().Module<RenderSystem>(); }
 
+int RenderSystem::OutputWidth() const {
+  if (fixedWidth > 0) return fixedWidth;
+  if (backend && backend->Width() > 0) return backend->Width();
+  return 1080;
+}
+
+int RenderSystem::OutputHeight() const {
+  if (fixedHeight > 0) return fixedHeight;
+  if (backend && backend->Height() > 0) return backend->Height();
+  return 1920;
+}
+
+void RenderSystem::SetOutputSize(int width, int height) {
+  if (width <= 0 || height <= 0) width = height = 0;
+  fixedWidth = width;
+  fixedHeight = height;
+}
+
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> b) { backend = std::move(b); }
 
 std::unique_ptr<RenderBackend> RenderSystem::ReleaseBackend() { return std::move(backend); }

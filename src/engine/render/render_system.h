@@ -35,6 +35,14 @@ class RenderSystem final : public EngineSystem {
   // The backend, leaving the system without one.
   std::unique_ptr<RenderBackend> ReleaseBackend();
 
+  // Pixels the world is drawn for: the size set with SetOutputSize, else the backend's,
+  // else 1080 x 1920 (the same defaults as the UI's Screen, so cameras and canvases agree).
+  [[nodiscard]] int OutputWidth() const;
+  [[nodiscard]] int OutputHeight() const;
+  // Fixes the size for runs without a backend (0 clears it); a backend's size wins over it
+  // only when none is set.
+  void SetOutputSize(int width, int height);
+
   // Lower priorities draw first; equal priorities in the order added. Returns a token for
   // RemoveOverlayPass. Passes run after the world, also when there is no camera.
   int AddOverlayPass(int priority, std::function<void(RenderBackend&)> pass);
@@ -84,6 +92,7 @@ class RenderSystem final : public EngineSystem {
   DrawStats lastStats;
   int lastDrawn = 0;
   int nextToken = 1;
+  int fixedWidth = 0, fixedHeight = 0;
   bool inPasses = false;
 };
 
