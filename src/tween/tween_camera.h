@@ -1,0 +1,31 @@
+// Camera tweens: the orthographic size of the camera on the tween's own object.
+//   auto* zoom = go->AddComponent<tween::TweenCameraSize>();  zoom->beginSize = 5;  zoom->endSize = 4;  zoom->Play(true);
+// The camera is taken at creation; without one the tween has no target and writes nothing.
+// The factor is not clamped, so an overshooting response curve overshoots the size.
+// Does not do: field of view (the engine's camera is orthographic only).
+#pragma once
+
+#include "engine/render/camera.h"
+#include "tween/tweener.h"
+
+namespace tween {
+
+class TweenCameraSize : public Tweener {
+  PINATA_TYPE(TweenCameraSize)
+ public:
+  float beginSize = 0.0f;  // half the visible height, world units
+  float endSize = 0.0f;
+
+  [[nodiscard]] engine::Camera* TargetCamera() const { return camera.Get(); }
+
+  void Awake() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void TweenUpdateRuntime(float factor, bool isFinished) override;
+
+ private:
+  engine::Ref<engine::Camera> camera;
+};
+
+}  // namespace tween
