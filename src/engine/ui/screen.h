@@ -1,0 +1,28 @@
+// The screen the game draws on: its size in pixels and its safe area (the part not hidden
+// by notches and rounded corners), as the host reports them.
+//   float top = (Screen::Height() - Screen::SafeArea().y - Screen::SafeArea().height) / Screen::Height();
+//   Screen::SetSize(1080, 2340);  Screen::SetSafeArea({0, 0, 1080, 2210});  // a notch, in a test
+// Pixels, origin at the bottom-left corner, y up (as pointer positions). Without a size
+// set, the size is the render backend's drawable size, else 1080 x 1920; without a safe
+// area set, it is the whole screen. Does not do: orientation, DPI.
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Screen {
+ public:
+  [[nodiscard]] static int Width();
+  [[nodiscard]] static int Height();
+  // Pixels, y up; clamped to the screen.
+  [[nodiscard]] static Rect SafeArea();
+
+  // The host (or a headless test) fixes the size; 0 or less clears it.
+  static void SetSize(int width, int height);
+  static void ClearSize();
+  static void SetSafeArea(Rect pixels);
+  static void ClearSafeArea();
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// A text label on the canvas, drawn with SDL2_ttf. The default font is the CJK font that
+// fontconfig finds for Simplified Chinese (WenQuanYi Micro Hei on Debian), so Chinese
+// captions need no setting.
+//   auto* t = go->AddComponent<ui::Text>();
+//   t->SetText("收集 X2");  t->SetFontSize(64);  t->SetAlignment(ui::TextAnchor::MiddleCenter);
+// The rendered lines are cached as one texture and rasterised again only when the text,
+// font, size, wrapping width, alignment or line spacing change (or the canvas scale does);
+// colour changes only tint. Wrapping breaks at spaces and between CJK characters; explicit
+// line feeds always break. Text that does not fit vertically overflows (it is not cut).
+// `font`: empty for the default, a fontconfig family name, or a .ttf/.ttc/.otf file under
+// assets/. A font that cannot be found logs one line and falls back to the default.
+// Does not do: rich text, right-to-left scripts, best fit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/texture.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+enum class TextAnchor {
+  UpperLeft = 0, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+
+class Text final : public Graphic {
+  PINATA_TYPE(Text)
+ public:
+  Text();
+  ~Text() override;
+
+  [[nodiscard]] const std::string& GetText() const { return text; }
+  void SetText(std::string value);
+  [[nodiscard]] const std::string& Font() const { return font; }
+  void SetFont(std::string f);
+  // Canvas units (the line height is about this).
+  [[nodiscard]] int FontSize() const { return fontSize; }
+  void SetFontSize(int size);
+  [[nodiscard]] bool Bold() const { return bold; }
+  void SetBold(bool on);
+  [[nodiscard]] TextAnchor Alignment() const { return alignment; }
+  void SetAlignment(TextAnchor a) { alignment = a; }
+  [[nodiscard]] HorizontalWrapMode HorizontalOverflow() const { return horizontalOverflow; }
+  void SetHorizontalOverflow(HorizontalWrapMode m) { horizontalOverflow = m; }
+  [[nodiscard]] float LineSpacing() const { return lineSpacing; }
+  void SetLineSpacing(float s) { lineSpacing = s; }
+
+  // Size the text needs without wrapping (canvas units).
+  [[nodiscard]] Vector2 PreferredSize() const;
+  // Lines the text takes in a rectangle of `width` canvas units, as laid out for drawing.
+  [[nodiscard]] int LineCount(float width) const;
+
+  // Rasterisations so far (tests and benchmarks check the cache with it).
+  [[nodiscard]] int RenderCount() const { return renderCount; }
+  // The cached picture (white glyphs on transparent), null before the first draw.
+  [[nodiscard]] const std::shared_ptr<Texture>& CachedTexture() const { return cached; }
+
+  void Draw(const UiDrawContext& ctx, const Rect& canvasRect) override;
+  void Fields(FieldVisitor& v) override;
+
+ private:
+  struct CacheKey {
+    std::string text;
+    std::string font;
+    int pixelSize = 0;
+    int wrapWidth = 0;  // pixels; 0: no wrapping
+    int align = 0;      // horizontal alignment only
+    float lineSpacing = 1.0f;
+    bool bold = false;
+    bool operator==(const CacheKey&) const = default;
+  };
+  void EnsureRendered(int pixelSize, int wrapWidth);
+
+  std::string text;
+  std::string font;
+  int fontSize = 40;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  float lineSpacing = 1.0f;
+
+  CacheKey cachedKey;
+  std::shared_ptr<Texture> cached;
+  float cachedPixelSize = 0;  // pixel size the texture was made at
+  int renderCount = 0;
+};
+
+}  // namespace engine::ui
