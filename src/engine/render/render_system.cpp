@@ -49,16 +49,25 @@ std::unique_ptr<RenderBackend> RenderSystem::ReleaseBackend() { return std::move
 int RenderSystem::AddOverlayPass(int priority, std::function<void(RenderBackend&)> pass) {
   assert(pass && "RenderSystem::AddOverlayPass: empty pass");
   int token = nextToken++;
-  auto at = std::upper_bound(passes.begin(), passes.end(), priority,
-                             [](int p, const Pass& other) { return p < other.priority; });
-  passes.insert(at, Pass{priority, token, std::move(pass)});
+  if (inPasses) {
+    addedWhileRunning.push_back(Pass{priority, token, std::move(pass)});
+    return token;
+  }
+  InsertPass(Pass{priority, token, std::move(pass)});
   return token;
+}
+
+void RenderSystem::InsertPass(Pass pass) {
+  auto at = std::upper_bound(passes.begin(), passes.end(), pass.priority,
+                             [](int p, const Pass& other) { return p < other.priority; });
+  passes.insert(at, std::move(pass));
 }
 
 void RenderSystem::RemoveOverlayPass(int token) {
   for (Pass& p : passes)
-    if (p.token == token) p.fn = nullptr;  // compacted after the passes ran, so removal inside one is safe
-  if (!inPasses) std::erase_if(passes, [](const Pass& p) { return !p.fn; });
+    if (p.token == token) p.removed = true;
+  std::erase_if(addedWhileRunning, [token](const Pass& p) { return p.token == token; });
+  if (!inPasses) std::erase_if(passes, [](const Pass& p) { return p.removed; });
 }
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file) { pendingScreenshot = std::move(file); }
@@ -114,10 +123,13 @@ bool RenderSystem::RenderFrame() {
     indexScratch = std::move(ctx.indices);
   }
   inPasses = true;
-  for (std::size_t i = 0; i < passes.size(); ++i)
-    if (passes[i].fn) passes[i].fn(b);
+  // The list holds still while passes run: additions wait, removals are only marked.
+  for (Pass& p : passes)
+    if (!p.removed) p.fn(b);
   inPasses = false;
-  std::erase_if(passes, [](const Pass& p) { return !p.fn; });
+  std::erase_if(passes, [](const Pass& p) { return p.removed; });
+  for (Pass& p : addedWhileRunning) InsertPass(std::move(p));
+  addedWhileRunning.clear();
   if (!pendingScreenshot.empty()) {
     std::filesystem::path file = std::move(pendingScreenshot);
     pendingScreenshot.clear();

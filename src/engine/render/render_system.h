@@ -44,7 +44,8 @@ class RenderSystem final : public EngineSystem {
   void SetOutputSize(int width, int height);
 
   // Lower priorities draw first; equal priorities in the order added. Returns a token for
-  // RemoveOverlayPass. Passes run after the world, also when there is no camera.
+  // RemoveOverlayPass. Passes run after the world, also when there is no camera; one
+  // added by a running pass runs from the next frame, one removed does not run again.
   int AddOverlayPass(int priority, std::function<void(RenderBackend&)> pass);
   void RemoveOverlayPass(int token);
 
@@ -73,6 +74,7 @@ class RenderSystem final : public EngineSystem {
     int priority;
     int token;
     std::function<void(RenderBackend&)> fn;
+    bool removed = false;  // erased after the passes ran: a pass may remove itself
   };
   struct Entry {
     int layer, order;
@@ -81,10 +83,13 @@ class RenderSystem final : public EngineSystem {
     Renderer* renderer;
     Affine2D world;
   };
+  void InsertPass(Pass pass);
+
   std::unique_ptr<RenderBackend> backend;
   std::vector<Renderer*> renderers;
   std::vector<Camera*> cameras;
   std::vector<Pass> passes;
+  std::vector<Pass> addedWhileRunning;  // join after the current frame's passes
   std::vector<Entry> entries;
   std::vector<Vertex> vertexScratch;
   std::vector<int> indexScratch;

@@ -1,0 +1,167 @@
+// Sprites land on the right pixels of the off-screen software backend (no display, no
+// SDL_Init), and image files load as sprites.
+#include <gtest/gtest.h>
+
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace render_testing;
+
+struct Probe {
+  int x, y;  // backend pixels, top-left origin
+  Color32 colour;
+};
+
+struct PlacementCase {
+  const char* name;
+  Vector3 position;
+  float rotation;  // degrees, counter-clockwise in the world
+  Vector3 scale;
+  bool flipX, flipY;
+  Color tint;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+// 200 x 200 output, half height 1 unit: 100 px per unit, so the 1-unit fixture covers
+// pixels 50..150 when centred.
+const Color32 kBackground{10, 20, 30, 255};
+
+class SpritePlacementTest : public RenderTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(SpritePlacementTest, DrawsTheQuartersWhereExpected) {
+  const PlacementCase& c = GetParam();
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  ASSERT_TRUE(UseOffscreenRendering(Rt(), 200, 200));
+  MakeCamera(1.0f, kBackground.ToColor());
+  auto sprite = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(sprite);
+  auto* r = MakeSprite(sprite, c.position);
+  r->GetTransform()->SetLocalEulerAngles({0, 0, c.rotation});
+  r->GetTransform()->SetLocalScale(c.scale);
+  r->SetFlipX(c.flipX);
+  r->SetFlipY(c.flipY);
+  r->SetColor(c.tint);
+  Step();
+  auto img = RenderSystem::Get().Backend()->ReadPixels();
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(Near(img->At(5, 5), kBackground));
+  for (const Probe& p : c.probes) EXPECT_TRUE(Near(img->At(p.x, p.y), p.colour)) << "at " << p.x << "," << p.y;
+}
+
+const Vector3 kOne{1, 1, 1};
+const Color kWhite = Color::White();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpritePlacementTest,
+    ::testing::Values(
+        PlacementCase{"Plain", {}, 0, kOne, false, false, kWhite, {{75, 75, kRed}, {125, 75, kBlue}, {100, 125, kGreen}, {40, 100, kBackground}}},
+        PlacementCase{"FlipX", {}, 0, kOne, true, false, kWhite, {{75, 75, kBlue}, {125, 75, kRed}, {100, 125, kGreen}}},
+        PlacementCase{"FlipY", {}, 0, kOne, false, true, kWhite, {{100, 75, kGreen}, {75, 125, kRed}, {125, 125, kBlue}}},
+        PlacementCase{"NegativeScaleMirrors", {}, 0, {-1, 1, 1}, false, false, kWhite, {{75, 75, kBlue}, {125, 75, kRed}}},
+        PlacementCase{"QuarterTurnCounterClockwise", {}, 90, kOne, false, false, kWhite,
+                      {{75, 75, kBlue}, {75, 125, kRed}, {125, 100, kGreen}}},
+        PlacementCase{"MovedRightHalfAUnit", {0.5f, 0, 0}, 0, kOne, false, false, kWhite,
+                      {{125, 75, kRed}, {175, 75, kBlue}, {75, 75, kBackground}}},
+        PlacementCase{"ScaledHalf", {}, 0, {0.5f, 0.5f, 1}, false, false, kWhite,
+                      {{87, 87, kRed}, {112, 87, kBlue}, {100, 112, kGreen}, {70, 70, kBackground}}},
+        PlacementCase{"Tinted", {}, 0, kOne, false, false, Color{0.5f, 1, 1, 1}, {{75, 75, Color32{128, 0, 0, 255}}, {100, 125, kGreen}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SpriteAssetTest : public RenderTest {};
+
+TEST_F(SpriteAssetTest, SvgSizeAndPivotGiveTheWorldSize) {
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  auto s = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetTexture()->Width(), 100);
+  EXPECT_EQ(s->WorldSize(), (Vector2{1.0f, 1.0f}));
+  EXPECT_EQ(s->Pivot(), (Vector2{0.5f, 0.5f}));
+}
+
+TEST_F(SpriteAssetTest, RasterScaleKeepsTheWorldSize) {
+  Rt().Module<SpriteImportSettings>().svgScale = 2.0f;
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  auto s = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetTexture()->Width(), 200);
+  EXPECT_FLOAT_EQ(s->WorldSize().x, 1.0f);
+  EXPECT_TRUE(Near(s->GetTexture()->Pixels().At(150, 50), kBlue));
+}
+
+TEST_F(SpriteAssetTest, JsonSpritePicksARectangleAndPivotAtAnyRasterScale) {
+  Rt().Module<SpriteImportSettings>().svgScale = 2.0f;
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  WriteAsset("sprites/blue.json",
+             R"({"type": "Sprite", "image": "sprites/quad.svg", "rect": [50, 0, 50, 50], "pivot": [0, 0]})");
+  auto s = AssetDatabase::Load<Sprite>("sprites/blue.json");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetRect(), (Rect{100, 0, 100, 100}));
+  EXPECT_FLOAT_EQ(s->WorldSize().x, 0.5f);
+
+  // Pivot at the bottom-left corner: the quarter sits up and to the right of the origin.
+  ASSERT_TRUE(UseOffscreenRendering(Rt(), 200, 200));
+  MakeCamera(1.0f);
+  MakeSprite(s);
+  Step();
+  auto img = RenderSystem::Get().Backend()->ReadPixels();
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(Near(img->At(125, 75), kBlue));
+  EXPECT_TRUE(Near(img->At(75, 75), Color32{0, 0, 0, 255}));
+  EXPECT_TRUE(Near(img->At(125, 125), Color32{0, 0, 0, 255}));
+}
+
+TEST_F(SpriteAssetTest, JsonSpriteOutsideItsPictureIsALoadError) {
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  WriteAsset("sprites/bad.json", R"({"type": "Sprite", "image": "sprites/quad.svg", "rect": [60, 0, 50, 50]})");
+  EXPECT_THROW((void)AssetDatabase::Load<Sprite>("sprites/bad.json"), LoadError);
+}
+
+TEST_F(SpriteAssetTest, BrokenPictureLogsAndGivesNull) {
+  WriteAsset("sprites/broken.svg", "<svg width=");
+  WriteAsset("sprites/broken.png", "not a png at all");
+  EXPECT_EQ(AssetDatabase::Load<Sprite>("sprites/broken.svg"), nullptr);
+  EXPECT_EQ(AssetDatabase::Load<Sprite>("sprites/broken.png"), nullptr);
+  EXPECT_EQ(log.Count("Render: '"), 2);
+  EXPECT_EQ(AssetDatabase::Load<Sprite>("sprites/missing.svg"), nullptr);
+  EXPECT_EQ(log.Count("Render: '"), 2);
+}
+
+TEST_F(SpriteAssetTest, PngWithAHugeHeaderIsRefusedBeforeDecoding) {
+  // A valid signature and IHDR claiming 100000 x 100000 pixels.
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(LoadTextureFromMemory(png, "download"), nullptr);
+  EXPECT_TRUE(log.Contains("too large"));
+}
+
+TEST_F(SpriteAssetTest, ScreenshotRoundTripsThroughPng) {
+  ASSERT_TRUE(UseOffscreenRendering(Rt(), 64, 48));
+  MakeCamera(1.0f, Color{1.0f, 0.5f, 0.0f, 1.0f});
+  auto file = AssetsDir() / "shot.png";
+  RenderSystem::Get().RequestScreenshot(AssetsDir() / "requested.png");
+  Step();
+  ASSERT_TRUE(SaveScreenshot(file));
+  for (auto& f : {file, AssetsDir() / "requested.png"}) {
+    auto img = LoadImageFile(f);
+    ASSERT_TRUE(img) << f;
+    EXPECT_EQ(img->width, 64);
+    EXPECT_EQ(img->height, 48);
+    EXPECT_TRUE(Near(img->At(10, 10), Color32{255, 128, 0, 255}));
+  }
+}
+
+TEST_F(SpriteAssetTest, ScreenshotWithoutPixelsFailsWithALogLine) {
+  EXPECT_FALSE(SaveScreenshot(AssetsDir() / "none.png"));
+  UseNullRendering(Rt(), 10, 10);
+  EXPECT_FALSE(SaveScreenshot(AssetsDir() / "none.png"));
+  EXPECT_EQ(log.Count("Render: "), 2);
+  EXPECT_FALSE(std::filesystem::exists(AssetsDir() / "none.png"));
+}
+
+}  // namespace
