@@ -11,6 +11,8 @@
 // events passed. Every event is raised from Update (never from SetAnimation), entry first,
 // then the state; Start and End of entries set between two updates come with the next one.
 // A complete is raised once per update at most, however many loops a long step spans.
+// An entry that is only scrubbed (its time set every frame) wants time scale 0, or it
+// completes whenever a step carries it over its end.
 // Does not do: cross-fading between entries (a new entry replaces the old pose at once).
 #pragma once
 
@@ -124,6 +126,7 @@ class AnimationState {
   std::vector<Pending> draining;
   Animation inert;
   float timeScale = 1.0f;
+  bool inDrain = false;
 };
 
 }  // namespace engine

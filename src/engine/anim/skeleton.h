@@ -3,7 +3,7 @@
 // computed from the bone tree (skeleton space: the space of the object that draws it).
 //   Skeleton sk(data);  sk.SetSkin("ak");  anim->Apply(sk, 0.2f);  sk.UpdateWorldTransform();
 //   Vector2 hand = sk.FindBone("hand")->WorldPosition();
-// Does not do: shear (a non-uniform scale under a rotated parent keeps its axes square).
+// Does not do: partial inheritance (a bone always takes its parent's whole placement).
 #pragma once
 
 #include <memory>

@@ -92,7 +92,7 @@ class BoneFollower final : public Behaviour {
   void Fields(FieldVisitor& v) override;
 
  private:
-  const Skeleton* resolvedFor = nullptr;
+  const SkeletonData* resolvedFor = nullptr;
   int boneIndex = -1;
   bool warned = false;
 };

@@ -18,10 +18,10 @@
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
-class Sprite;
 class Skeleton;
 
 // Bone-local placement: x' = T(position) * R(rotation degrees) * S(scale) * x.
