@@ -1,0 +1,92 @@
+// The one bridge to the publisher's Java ad code: commands out as small JSON texts to the
+// activity's receiveKyroMessage, ad-closed notices back through a listener, and the remote
+// switch fetched over HTTPS.
+//   AdsManagerInfo::Instance()->PlayAdsVideo([this] { Hide(doubled); });
+// Every request replaces the single pending callback; a close notice (command 8 or 9 with
+// "flag" "1") runs it once. The listener hands each notice to the main thread before
+// ReceiveJavaMessage runs (Java answers on its own thread; the callbacks change screens).
+// The switch request runs once, in the first frame after the bridge starts (designer field
+// requestServerOnStart), and always ends by sending the initialisation command unless the
+// answer was unreadable.
+// Does not do: decide whether an ad is shown (the Java side does), consult the switch
+// before a show command, or persist anything.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ads/messages.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "platform/java_bridge.h"
+#include "platform/main_thread_link.h"
+
+namespace ads {
+
+// Our implementation of "com.rqmo.tovafe.veza.ExActivityListener", handed to the activity.
+class ExActivityListener final : public platform::JavaProxy {
+ public:
+  static constexpr const char* INTERFACE_NAME = "com.rqmo.tovafe.veza.ExActivityListener";
+  ExActivityListener();
+  // Java's `sendToKyro(String)`, on any thread.
+  void sendToKyro(const std::string& ss);
+  bool Invoke(const std::string& method, const platform::JavaArgs& args) override;
+
+ private:
+  platform::MainThreadLink link;
+};
+
+class AdsManagerInfo final : public engine::Behaviour {
+  PINATA_TYPE(AdsManagerInfo)
+ public:
+  // The engine's Android player class and its static field holding the current activity.
+  static constexpr const char* PLAYER_CLASS = "com.pinatapop.engine.GamePlayer";
+  static constexpr const char* CURRENT_ACTIVITY_FIELD = "currentActivity";
+
+  // The bridge created last; null before one exists or after it was destroyed.
+  [[nodiscard]] static AdsManagerInfo* Instance();
+
+  void AddInsertScreenAds(std::function<void()> onSuccessful);
+  void PlayAdsVideo(std::function<void()> onSuccessful);
+  void ShowBanner(std::function<void()> onSuccessful);
+  void HideBanner(std::function<void()> onSuccessful);
+  void Click_Yinsi(std::function<void()> onSuccessful);
+  void sendID();
+  // Starts the switch request (a routine of this bridge).
+  void RequestServer();
+  // A message from Java, on the main thread.
+  void ReceiveJavaMessage(const std::string& mes);
+  void ReceiveVideoReward();
+
+  [[nodiscard]] bool HasInit() const { return hasInit; }
+  [[nodiscard]] bool HasAd() const { return hasAd; }
+  // Before the bridge wakes (an inactive object): false runs it without Java.
+  void SetHasAd(bool value) { hasAd = value; }
+  [[nodiscard]] bool HasPendingCallback() const { return static_cast<bool>(onRewardedSuccessful); }
+  // The record of the last readable switch answer.
+  [[nodiscard]] const ServerData& LastServerData() const { return lastServerData; }
+
+  void Awake() override;
+  void Start() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+ private:
+  void Request(int cmd, std::function<void()> onSuccessful);
+  void checkInit();
+  void sendToNative(const Message& dic);
+  void RunPending();
+  engine::Routine RequestServerRoutine();
+
+  platform::JavaRef jc;
+  platform::JavaRef jo;
+  std::function<void()> onRewardedSuccessful;
+  bool hasInit = false;
+  bool hasAd = true;
+  bool requestServerOnStart = true;
+  bool warnedNoActivity = false;
+  std::shared_ptr<ExActivityListener> listener;
+  ServerData lastServerData;
+};
+
+}  // namespace ads
