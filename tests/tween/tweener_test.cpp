@@ -473,6 +473,54 @@ TEST_F(TweenerTest, ResetWaitTimerStopsEveryTimer) {
   EXPECT_FALSE(p->WaitAndDoCallback);
 }
 
+// Callable by name, as a designer's finish call targets it.
+class Door : public engine::Behaviour, public tween::IInvokable {
+  PINATA_TYPE(Door)
+ public:
+  bool InvokeMethod(std::string_view m) override {
+    if (m != "Open") return false;
+    ++opened;
+    return true;
+  }
+  int opened = 0;
+};
+
+TEST_F(TweenerTest, FinishCallsTheNamedMethodAfterItsDelay) {
+  Probe* p = Make(0.5f);
+  auto* door = GameObject::Create("Door")->AddComponent<Door>();
+  p->invokeWhenFinished.script = door;
+  p->invokeWhenFinished.method = "Open";
+  p->invokeWhenFinished.toDo = [] { FAIL() << "a by-name call comes first"; };
+  p->Play(true);
+  StepFrames(2, 0.5f);  // finishes; the call waits for the next frame at least
+  EXPECT_EQ(door->opened, 0);
+  Step(0.5f);
+  EXPECT_EQ(door->opened, 1);
+
+  EXPECT_TRUE(p->invokeWhenFinished.Call(1.0f));
+  Step(0.5f);
+  EXPECT_EQ(door->opened, 1);
+  Step(0.5f);
+  EXPECT_EQ(door->opened, 2);
+
+  p->invokeWhenFinished.method = "Slam";
+  p->invokeWhenFinished.Call();
+  Step(0.5f);
+  EXPECT_TRUE(log.Contains("Tween: no method 'Slam'"));
+}
+
+TEST_F(TweenerTest, TriggerRecordWithNothingToCallClearsItself) {
+  tween::InvokeData data;
+  data.method = "Open";  // no script: nothing to call
+  data.isTrigger = true;
+  EXPECT_FALSE(data.Call());
+  EXPECT_TRUE(data.method.empty());
+  int done = 0;
+  data.toDo = [&] { ++done; };
+  EXPECT_TRUE(data.Call());
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(TweenerTest, LoadsDesignerFieldsFromJson) {
   Probe* p = Make();
   engine::Json j = engine::Json::parse(R"({"method": "EaseInOut", "style": 2, "duration": 0.4,
