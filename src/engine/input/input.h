@@ -177,7 +177,7 @@ class InputSystem final : public EngineSystem {
 
  private:
   struct RawEvent {
-    enum class Kind { Button, Move, Wheel, Touch, Key } kind;
+    enum class Kind { Button, Move, Wheel, Touch, Key, ReleaseAll } kind;
     int code = 0;  // button, finger id or key
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
@@ -197,6 +197,7 @@ class InputSystem final : public EngineSystem {
   void EndPress(int pointerId, Vector2 position);
   bool RouteToColliders(Press& press);
   Press* FindPress(int pointerId);
+  void SortRaycasters();
 
   std::vector<RawEvent> queue;
   std::vector<RawEvent> applying;

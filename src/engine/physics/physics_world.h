@@ -69,9 +69,7 @@ class PhysicsComponent : public Behaviour {
   // may be touched.
   virtual void Sync() = 0;
   void RequestSync();
-
- private:
-  bool syncQueued = false;
+  bool syncQueued = false;  // waiting in the world's sync list
 };
 
 struct RaycastHit2D {

@@ -105,10 +105,10 @@ class Rigidbody2D final : public PhysicsComponent {
   b2Body* EnsureBody();
   b2Body* EnsureCarrier();
   void CreateBody();
+  // Teleports the body to its Transform when code moved it; true if it did.
+  bool PushPose();
   void ApplyMass();
-  void ApplySettings();
   void Detach(Collider2D* c);
-  void BodyLost();
 
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
   float mass = 1.0f;

@@ -73,6 +73,8 @@ class SpringJoint2D final : public PhysicsComponent {
   // Runtime state.
   b2Joint* joint = nullptr;
   Rigidbody2D* builtConnected = nullptr;
+  bool jointDirty = false;  // a field that needs a rebuilt joint changed
+  bool warnedSameBody = false;
   int listIndex = -1;
 };
 

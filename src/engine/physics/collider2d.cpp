@@ -1,0 +1,446 @@
+#include "engine/physics/collider2d.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+namespace {
+
+Vector2 Rotate(Vector2 v, float degrees) {
+  float r = degrees * mathf::Deg2Rad;
+  float c = std::cos(r), s = std::sin(r);
+  return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+Vector2 LossyScale2D(const Transform* t) {
+  Vector3 s = t->LocalScale();
+  Vector2 out{s.x, s.y};
+  for (Transform* p = t->Parent(); p; p = p->Parent()) {
+    Vector3 ps = p->LocalScale();
+    out.x *= ps.x;
+    out.y *= ps.y;
+  }
+  return out;
+}
+
+bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance * std::max(1.0f, std::fabs(a)); }
+
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+float SignedArea(const std::vector<Vector2>& p) {
+  float area = 0.0f;
+  for (std::size_t i = 0, n = p.size(); i < n; ++i) area += Cross(p[i], p[(i + 1) % n]);
+  return area * 0.5f;
+}
+
+bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+  return Cross(b - a, p - a) > 0.0f && Cross(c - b, p - b) > 0.0f && Cross(a - c, p - c) > 0.0f;
+}
+
+// A polygon usable by Box2D: enough area and no edge shorter than its welding distance
+// (otherwise it silently replaces the shape with a unit box).
+bool UsablePolygon(const std::vector<b2Vec2>& pts) {
+  if (pts.size() < 3 || pts.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
+  float area = 0.0f;
+  for (std::size_t i = 0, n = pts.size(); i < n; ++i) {
+    b2Vec2 a = pts[i], b = pts[(i + 1) % n];
+    if (b2DistanceSquared(a, b) < 4.0f * b2_linearSlop * b2_linearSlop) return false;
+    area += b2Cross(a, b);
+  }
+  return std::fabs(area) * 0.5f > 1e-5f;
+}
+
+}  // namespace
+
+// ---- Collision2D -----------------------------------------------------------------------
+
+GameObject* Collision2D::GetGameObject() const { return Collider ? Collider->GetGameObject() : nullptr; }
+Transform* Collision2D::GetTransform() const { return Collider ? Collider->GetTransform() : nullptr; }
+const ContactPoint2D& Collision2D::GetContact(int index) const {
+  assert(index >= 0 && index < ContactCount && "Collision2D::GetContact: index out of range");
+  return Contacts[static_cast<std::size_t>(std::clamp(index, 0, 1))];
+}
+
+// ---- Collider2D ----------------------------------------------------------------------
+
+Collider2D::~Collider2D() {
+  if (fixtures.empty() && !ownBody && !syncQueued) return;
+  PhysicsWorld* pw = PhysicsWorld::TryGet();
+  if (!pw) return;
+  auto& w = pw->Internal();
+  w.Forget(this);
+  w.ForgetCollider(this);
+  DestroyFixtures(true);
+  DestroyOwnBody();
+  w.Drain();
+}
+
+void Collider2D::SetIsTrigger(bool value) {
+  if (value == isTrigger) return;
+  isTrigger = value;
+  ShapeChanged();
+}
+
+void Collider2D::SetOffset(Vector2 value) {
+  if (value == offset) return;
+  offset = value;
+  ShapeChanged();
+}
+
+void Collider2D::SetFriction(float value) {
+  friction = std::max(0.0f, value);
+  for (b2Fixture* f : fixtures) f->SetFriction(friction);
+}
+
+void Collider2D::SetBounciness(float value) {
+  bounciness = mathf::Clamp01(value);
+  for (b2Fixture* f : fixtures) f->SetRestitution(bounciness);
+}
+
+void Collider2D::ShapeChanged() {
+  shapeDirty = true;
+  if (IsBuilt()) RequestSync();
+}
+
+bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
+  for (const b2Fixture* f : fixtures)
+    if (f->TestPoint(ToB2(worldPoint))) return true;
+  return false;
+}
+
+Rect Collider2D::Bounds() const {
+  if (fixtures.empty()) {
+    Vector3 p = GetTransform()->Position();
+    return {p.x, p.y, 0.0f, 0.0f};
+  }
+  b2AABB box;
+  box.lowerBound.SetZero();
+  box.upperBound.SetZero();
+  bool first = true;
+  for (const b2Fixture* f : fixtures) {
+    const b2Shape* shape = f->GetShape();
+    for (int i = 0; i < shape->GetChildCount(); ++i) {
+      b2AABB one;
+      one.lowerBound.SetZero();
+      one.upperBound.SetZero();
+      shape->ComputeAABB(&one, f->GetBody()->GetTransform(), i);
+      if (first)
+        box = one;
+      else
+        box.Combine(one);
+      first = false;
+    }
+  }
+  return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y};
+}
+
+void Collider2D::Fields(FieldVisitor& v) {
+  v("isTrigger", isTrigger);
+  v("offset", offset);
+  v("friction", friction);
+  v("bounciness", bounciness);
+  if (v.Reading()) {
+    if (friction < 0.0f) v.Fail("friction", "must be 0 or more");
+    if (bounciness < 0.0f || bounciness > 1.0f) v.Fail("bounciness", "must be between 0 and 1");
+    shapeDirty = true;
+  }
+}
+
+void Collider2D::OnDisable() { PhysicsComponent::OnDisable(); }
+
+Collider2D::Placement Collider2D::ComputePlacement(const Rigidbody2D* rb) const {
+  const Transform* t = GetTransform();
+  Placement p;
+  p.scale = LossyScale2D(t);
+  if (!rb || rb->GetGameObject() == GetGameObject()) return p;
+  // A collider below its body: its place in the body's frame (position and z rotation).
+  Vector2 pc, pb;
+  float ac, ab;
+  ReadPose(t, pc, ac);
+  ReadPose(rb->GetTransform(), pb, ab);
+  p.position = Rotate(pc - pb, -ab);
+  p.angle = ac - ab;
+  return p;
+}
+
+bool Collider2D::NeedsRebuild() const {
+  if (shapeDirty || builtTrigger != isTrigger || builtParent != GetGameObject()->Parent()) return true;
+  Placement now = ComputePlacement(attachedBody);
+  const Placement& was = builtPlacement;
+  const float tol = 1e-5f;
+  return !(Near(now.scale.x, was.scale.x, tol) && Near(now.scale.y, was.scale.y, tol) &&
+           Near(now.position.x, was.position.x, tol) && Near(now.position.y, was.position.y, tol) &&
+           Near(now.angle, was.angle, 1e-3f));
+}
+
+void Collider2D::Sync() {
+  if (!IsAlive()) return;
+  auto& w = PhysicsWorld::Get().Internal();
+  if (!IsActiveAndEnabled()) {
+    DestroyFixtures(false);
+    DestroyOwnBody();
+    return;
+  }
+  Rigidbody2D* rb = GetGameObject()->GetComponentInParent<Rigidbody2D>();
+  b2Body* target = nullptr;
+  if (rb) {
+    if (ownBody) {
+      DestroyFixtures(false);
+      DestroyOwnBody();
+    }
+    target = isTrigger && rb->BodyType() != RigidbodyType2D::Dynamic ? rb->EnsureCarrier() : rb->EnsureBody();
+  } else {
+    // Without a body: static, or a dynamic twin without gravity for a trigger so that it
+    // also meets static colliders.
+    b2BodyType kind = isTrigger ? b2_dynamicBody : b2_staticBody;
+    if (ownBody && ownBody->GetType() != kind) {
+      DestroyFixtures(false);
+      DestroyOwnBody();
+    }
+    if (!ownBody) {
+      Vector2 p;
+      float a;
+      ReadPose(GetTransform(), p, a);
+      b2BodyDef d;
+      d.type = kind;
+      d.position = ToB2(p);
+      d.angle = a * mathf::Deg2Rad;
+      d.gravityScale = 0.0f;
+      d.allowSleep = kind == b2_staticBody;
+      ownBody = w.world.CreateBody(&d);
+      ownSyncedPosition = p;
+      ownSyncedAngle = a;
+    }
+    target = ownBody;
+  }
+  if (!target) {
+    DestroyFixtures(false);
+    return;
+  }
+  Placement place = ComputePlacement(rb);
+  if (IsBuilt() && home == target && attachedBody == rb && !NeedsRebuild()) return;
+
+  DestroyFixtures(false);
+  std::vector<Piece> pieces;
+  BuildPieces(pieces);
+  b2FixtureDef fd;
+  fd.friction = friction;
+  fd.restitution = bounciness;
+  fd.isSensor = isTrigger;
+  // Mass comes from the Rigidbody2D; density only places the centre of mass.
+  bool onBody = rb && target == rb->body;
+  fd.density = onBody ? 1.0f : 0.0f;
+  fd.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+  auto toBody = [&](Vector2 local) {
+    Vector2 q{(local.x + offset.x) * place.scale.x, (local.y + offset.y) * place.scale.y};
+    return ToB2(Rotate(q, place.angle) + place.position);
+  };
+  bool mirrored = place.scale.x * place.scale.y < 0.0f;
+  std::vector<b2Vec2> pts;
+  int skipped = 0;
+  for (const Piece& piece : pieces) {
+    if (piece.circle) {
+      float r = piece.radius * std::max(std::fabs(place.scale.x), std::fabs(place.scale.y));
+      if (!(r > b2_linearSlop * 0.5f)) {
+        ++skipped;
+        continue;
+      }
+      b2CircleShape circle;
+      circle.m_p = toBody(piece.center);
+      circle.m_radius = r;
+      fd.shape = &circle;
+      fixtures.push_back(target->CreateFixture(&fd));
+    } else {
+      pts.clear();
+      for (Vector2 v : piece.points) pts.push_back(toBody(v));
+      if (mirrored) std::reverse(pts.begin(), pts.end());
+      if (!UsablePolygon(pts)) {
+        ++skipped;
+        continue;
+      }
+      b2PolygonShape poly;
+      poly.Set(pts.data(), static_cast<int32>(pts.size()));
+      fd.shape = &poly;
+      fixtures.push_back(target->CreateFixture(&fd));
+    }
+  }
+  if (skipped > 0 && fixtures.empty())
+    Log::Warning("Physics2D: collider on '" + GetGameObject()->Name() + "' is too small or degenerate; it builds nothing");
+  home = target;
+  attachedBody = rb;
+  builtPlacement = place;
+  builtTrigger = isTrigger;
+  builtParent = GetGameObject()->Parent();
+  builtLayer = std::clamp(GetGameObject()->Layer(), 0, Physics2D::kLayerCount - 1);
+  shapeDirty = false;
+  if (fixtures.empty()) {
+    home = nullptr;
+    attachedBody = nullptr;
+    return;
+  }
+  PhysicsWorld::Impl::ListAdd(w.colliders, this);
+  if (rb) {
+    rb->attached.push_back(this);
+    if (onBody) rb->ApplyMass();
+  }
+}
+
+void Collider2D::DestroyFixtures(bool dying) {
+  PhysicsWorld* pw = PhysicsWorld::TryGet();
+  if (!pw) return;
+  auto& w = pw->Internal();
+  if (!fixtures.empty()) {
+    for (b2Fixture* f : fixtures) {
+      if (dying) {
+        // Nothing may name a dying collider: contacts that end with it stay silent.
+        f->GetUserData().pointer = 0;
+        if (home != ownBody) w.doomedFixtures.emplace_back(home, f);
+      } else {
+        home->DestroyFixture(f);
+      }
+    }
+    fixtures.clear();
+    PhysicsWorld::Impl::ListRemove(w.colliders, this);
+  }
+  if (attachedBody) {
+    Rigidbody2D* rb = attachedBody;
+    attachedBody = nullptr;
+    rb->Detach(this);
+    if (!dying && rb->IsAlive()) rb->ApplyMass();
+  }
+  home = nullptr;
+}
+
+void Collider2D::DestroyOwnBody() {
+  if (!ownBody) return;
+  PhysicsWorld* pw = PhysicsWorld::TryGet();
+  if (!pw) return;
+  auto& w = pw->Internal();
+  if (w.CanTouch() && w.doomedFixtures.empty())
+    w.world.DestroyBody(ownBody);
+  else
+    w.doomedBodies.push_back(ownBody);
+  ownBody = nullptr;
+}
+
+void Collider2D::HomeLost() {
+  // The body goes and takes the fixtures with it.
+  for (b2Fixture* f : fixtures) f->GetUserData().pointer = 0;
+  fixtures.clear();
+  if (PhysicsWorld* pw = PhysicsWorld::TryGet()) {
+    auto& w = pw->Internal();
+    PhysicsWorld::Impl::ListRemove(w.colliders, this);
+    w.ForgetCollider(this);
+  }
+  home = nullptr;
+  attachedBody = nullptr;
+  shapeDirty = true;
+}
+
+// ---- shapes ----------------------------------------------------------------------------
+
+void BoxCollider2D::SetSize(Vector2 value) {
+  value = {std::max(0.0f, value.x), std::max(0.0f, value.y)};
+  if (value == size) return;
+  size = value;
+  ShapeChanged();
+}
+
+void BoxCollider2D::Fields(FieldVisitor& v) {
+  Collider2D::Fields(v);
+  v("size", size);
+  if (v.Reading() && (size.x < 0.0f || size.y < 0.0f)) v.Fail("size", "must not be negative");
+}
+
+void BoxCollider2D::BuildPieces(std::vector<Piece>& out) const {
+  Piece p;
+  float hx = size.x * 0.5f, hy = size.y * 0.5f;
+  p.points = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+  out.push_back(std::move(p));
+}
+
+void CircleCollider2D::SetRadius(float value) {
+  value = std::max(0.0f, value);
+  if (value == radius) return;
+  radius = value;
+  ShapeChanged();
+}
+
+void CircleCollider2D::Fields(FieldVisitor& v) {
+  Collider2D::Fields(v);
+  v("radius", radius);
+  if (v.Reading() && radius < 0.0f) v.Fail("radius", "must not be negative");
+}
+
+void CircleCollider2D::BuildPieces(std::vector<Piece>& out) const {
+  Piece p;
+  p.circle = true;
+  p.radius = radius;
+  out.push_back(std::move(p));
+}
+
+void PolygonCollider2D::SetPoints(std::vector<Vector2> value) {
+  points = std::move(value);
+  ShapeChanged();
+}
+
+void PolygonCollider2D::Fields(FieldVisitor& v) {
+  Collider2D::Fields(v);
+  v("points", points);
+}
+
+void PolygonCollider2D::BuildPieces(std::vector<Piece>& out) const {
+  // Drop repeated points, then make the outline counter-clockwise.
+  std::vector<Vector2> p;
+  for (Vector2 v : points)
+    if (p.empty() || (v - p.back()).SqrMagnitude() > 1e-10f) p.push_back(v);
+  while (p.size() > 1 && (p.front() - p.back()).SqrMagnitude() <= 1e-10f) p.pop_back();
+  if (p.size() < 3) return;
+  if (SignedArea(p) < 0.0f) std::reverse(p.begin(), p.end());
+
+  bool convex = true;
+  for (std::size_t i = 0, n = p.size(); i < n && convex; ++i)
+    convex = Cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]) >= 0.0f;
+  if (convex && p.size() <= static_cast<std::size_t>(b2_maxPolygonVertices)) {
+    Piece piece;
+    piece.points = std::move(p);
+    out.push_back(std::move(piece));
+    return;
+  }
+  // Ear clipping into triangles: enough for the outlines designers draw.
+  std::vector<Vector2> rest = p;
+  int guard = static_cast<int>(rest.size()) * static_cast<int>(rest.size());
+  while (rest.size() > 3 && guard-- > 0) {
+    std::size_t n = rest.size();
+    bool clipped = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      Vector2 a = rest[(i + n - 1) % n], b = rest[i], c = rest[(i + 1) % n];
+      if (Cross(b - a, c - b) <= 0.0f) continue;  // reflex or straight
+      bool empty = true;
+      for (std::size_t k = 0; k < n && empty; ++k) {
+        if (k == i || k == (i + 1) % n || k == (i + n - 1) % n) continue;
+        if (InsideTriangle(rest[k], a, b, c)) empty = false;
+      }
+      if (!empty) continue;
+      Piece tri;
+      tri.points = {a, b, c};
+      out.push_back(std::move(tri));
+      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // self-crossing outline: keep what was cut
+  }
+  if (rest.size() == 3 && SignedArea(rest) > 0.0f) {
+    Piece tri;
+    tri.points = rest;
+    out.push_back(std::move(tri));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+// Internals of the physics module shared by its .cpp files: the Box2D world, the recorded
+// contact events, the lists of built components and the deferred destruction queues.
+// Not for use outside src/engine/physics.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/physics/spring_joint2d.h"
+
+namespace engine {
+
+inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+// Reads a transform's world position and z rotation (degrees), cheaply for roots.
+inline void ReadPose(const Transform* t, Vector2& position, float& angle) {
+  if (!t->Parent()) {
+    Vector3 p = t->LocalPosition();
+    position = {p.x, p.y};
+    angle = t->LocalEulerAngles().z;
+  } else {
+    Vector3 p = t->Position();
+    position = {p.x, p.y};
+    angle = t->EulerAngles().z;
+  }
+}
+
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2DestructionListener {
+  Impl();
+  ~Impl() override;
+
+  enum class Kind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+  struct Event {
+    Kind kind = Kind::TriggerEnter;
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    Vector2 velocityA{}, velocityB{};
+    Vector2 normal{};  // from a towards b
+    int pointCount = 0;
+    std::array<Vector2, 2> points{};
+    std::array<float, 2> separations{};
+  };
+  // Touching pairs of colliders with more than one fixture, and every trigger pair: counts
+  // fixture contacts so a collider pair enters and exits once.
+  struct Pair {
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    int count = 0;
+    bool delivered = false;
+  };
+
+  b2World world;
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  std::array<std::uint32_t, Physics2D::kLayerCount> ignore{};  // bit b of row a: a ignores b
+  bool queriesHitTriggers = true;
+  bool matrixDirty = false;
+  bool dispatching = false;
+  int syncDepth = 0;
+  long long steps = 0;
+  float lastStep = 0.02f;
+  b2Body* ground = nullptr;
+
+  std::vector<PhysicsComponent*> pending;
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<Collider2D*> colliders;  // built ones
+  std::vector<SpringJoint2D*> joints;  // every joint that asked to be built
+  std::vector<b2Joint*> doomedJoints;
+  std::vector<std::pair<b2Body*, b2Fixture*>> doomedFixtures;
+  std::vector<b2Body*> doomedBodies;
+  std::vector<Event> events;
+  std::vector<Pair> pairs;
+
+  // Lists of components with their slot stored in the component (O(1) removal).
+  template <class T>
+  static void ListAdd(std::vector<T*>& list, T* item) {
+    if (item->listIndex >= 0) return;
+    item->listIndex = static_cast<int>(list.size());
+    list.push_back(item);
+  }
+  template <class T>
+  static void ListRemove(std::vector<T*>& list, T* item) {
+    int i = item->listIndex;
+    if (i < 0) return;
+    T* last = list.back();
+    list[static_cast<std::size_t>(i)] = last;
+    last->listIndex = i;
+    list.pop_back();
+    item->listIndex = -1;
+  }
+  [[nodiscard]] bool CanTouch() const { return !dispatching && !world.IsLocked(); }
+  void RequestSync(PhysicsComponent* c);
+  // Applies doomed destructions and waiting syncs, when the world may be touched.
+  void Drain();
+  void FlushDoomed();
+  // Layer, shape and hierarchy changes of built colliders.
+  void CheckColliders();
+  // Transforms moved by code since the last exchange go to their bodies.
+  void PushPoses();
+  void PrepareMoves(float dt);
+  void WriteBack();
+  void Dispatch();
+  void Forget(PhysicsComponent* c);
+  void ForgetCollider(Collider2D* c);
+  b2Body* Ground();
+  static void WakeTouching(b2Body* body);
+
+  // b2ContactListener, b2ContactFilter, b2DestructionListener: record only.
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void SayGoodbye(b2Joint* joint) override;
+  void SayGoodbye(b2Fixture* fixture) override;
+
+ private:
+  Pair* FindPair(Collider2D* a, Collider2D* b);
+  void RemovePair(Pair* p);
+  void DeliverTrigger(Collider2D* receiver, Collider2D* other, bool enter, const Event& e);
+  void DeliverCollision(Collider2D* receiver, Collider2D* other, const Event& e);
+  [[nodiscard]] bool EventLive(const Event& e) const { return e.a && e.b; }
+};
+
+}  // namespace engine
