@@ -183,7 +183,7 @@ engine::Routine AdsManagerInfo::RequestServerRoutine() {
     co_await req.Wait();
     const engine::WebResponse& r = req.Response();
     if (!r.ok) {
-      engine::Log::Warning(r.error);
+      engine::Log::Warning("AdsManagerInfo: switching-state request failed: " + r.error);
     } else {
       engine::Log::Info("===================" + Clip(r.body));
       SwitchAnswer a = DecodeSwitchAnswer(r.body, Const::Switches());

@@ -63,6 +63,8 @@ class AdsManagerInfo final : public engine::Behaviour {
   [[nodiscard]] bool HasAd() const { return hasAd; }
   // Before the bridge wakes (an inactive object): false runs it without Java.
   void SetHasAd(bool value) { hasAd = value; }
+  // Before the first frame: false leaves the switch request to the caller.
+  void SetRequestServerOnStart(bool value) { requestServerOnStart = value; }
   [[nodiscard]] bool HasPendingCallback() const { return static_cast<bool>(onRewardedSuccessful); }
   // The record of the last readable switch answer.
   [[nodiscard]] const ServerData& LastServerData() const { return lastServerData; }
