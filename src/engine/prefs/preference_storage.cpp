@@ -91,7 +91,7 @@ PreferenceStorage::PreferenceStorage() {
   if (owner) quitToken = owner->OnApplicationQuit.Subscribe([this] { Save(); });
 }
 
-PreferenceStorage::PreferenceStorage(const std::filesystem::path& f) : file(f) { Open(); }
+PreferenceStorage::PreferenceStorage(const std::filesystem::path& f, Durability d) : file(f), durability(d) { Open(); }
 
 PreferenceStorage::~PreferenceStorage() {
   Save();
@@ -118,7 +118,9 @@ void PreferenceStorage::Open() {
     if (rc == SQLITE_OK) {
       sqlite3_busy_timeout(d->handle, 2000);
       rc = sqlite3_exec(d->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-      if (rc == SQLITE_OK) rc = sqlite3_exec(d->handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(d->handle,
+                          durability == Durability::PowerLoss ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                          nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_exec(d->handle, kSchema, nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) rc = d->Prepare("BEGIN IMMEDIATE", &d->begin);
       if (rc == SQLITE_OK) rc = d->Prepare("COMMIT", &d->commit);
