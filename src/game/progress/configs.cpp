@@ -26,6 +26,8 @@ ProgressAssets& Cache() { return engine::Runtime::Current().Module<ProgressAsset
 
 template <class T>
 std::shared_ptr<T> LoadChecked(const char* resourcePath) {
+  // The asset knows its own type: a caller that forgot RegisterProgressTypes still loads.
+  engine::AssetRegistry::Register<T>();
   std::string file = engine::Resources::Find(resourcePath);
   if (file.empty()) Fail(std::string(resourcePath) + ": no such asset under assets/Resources");
   std::shared_ptr<engine::Asset> any = engine::AssetDatabase::LoadAny(file);  // throws on bad content

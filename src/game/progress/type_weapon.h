@@ -2,6 +2,7 @@
 // table; they must never change.
 //   Player::SelectWeapon(TypeWeapon::Pistol);
 // Asset files may name a weapon ("Pistol") or give its number; the record stores numbers.
+// Does not do: weapon data (see configs.h, Arsenal).
 #pragma once
 
 #include <cstdint>
