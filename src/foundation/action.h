@@ -49,8 +49,8 @@ class Action {
     if (!call || !o.call) return !call && !o.call;
     return id == o.id;
   }
-  // For log lines; "method" when no label was given.
-  [[nodiscard]] std::string Describe() const { return name ? std::string(name) : std::string("method"); }
+  // For log lines; "(unnamed)" when no label was given.
+  [[nodiscard]] std::string Describe() const { return name ? std::string(name) : std::string("(unnamed)"); }
 
  private:
   engine::HandlerId id;

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "foundation/custom_gui.h"
+#include "foundation/pool/object_pool.h"
 #include "foundation/scheduler.h"
 
 namespace foundation {
@@ -10,6 +11,9 @@ void RegisterFoundationTypes() {
   engine::ComponentRegistry::Register<Scheduler>();
   engine::ComponentRegistry::Register<CustomGUI>();
   engine::ComponentRegistry::Register<GUIDebug>();
+  engine::ComponentRegistry::Register<ObjectPool>();
+  engine::ComponentRegistry::Register<PoolManager>();
+  engine::ComponentRegistry::Register<PoolableObjectInfo>();
 }
 
 }  // namespace foundation

@@ -1,6 +1,7 @@
 #include "engine/debug/debug_gui.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -11,14 +12,13 @@
 #include "engine/core/scene.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/screen.h"
 
 namespace engine {
 namespace {
 
 // Drawn above the world and the UI canvas.
 constexpr int kOverlayPriority = 1000;
-constexpr float kDefaultWidth = 540.0f;
-constexpr float kDefaultHeight = 960.0f;
 
 std::string_view VisibleLabel(std::string_view label) { return label.substr(0, label.find("##")); }
 
@@ -79,7 +79,7 @@ DebugGui::DebugGui() : impl(std::make_unique<Impl>()) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing written next to the game
   io.LogFilename = nullptr;
-  io.DisplaySize = ImVec2(kDefaultWidth, kDefaultHeight);
+  io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -91,11 +91,14 @@ DebugGui::DebugGui() : impl(std::make_unique<Impl>()) {
   io.Fonts->SetTexID(static_cast<ImTextureID>(impl->font.get()));
   ImGui::SetCurrentContext(previous);
 
+  // Made before this module, so both outlive it and step before it in a frame.
+  InputSystem::Get().AddRaycaster(this);
   passToken = RenderSystem::Get().AddOverlayPass(kOverlayPriority, [this](RenderBackend& b) { RunFrame(&b); });
 }
 
 DebugGui::~DebugGui() {
   if (auto* rs = Runtime::Current().TryModule<RenderSystem>()) rs->RemoveOverlayPass(passToken);
+  if (auto* in = Runtime::Current().TryModule<InputSystem>()) in->RemoveRaycaster(this);
   if (ImGui::GetCurrentContext() == impl->context) ImGui::SetCurrentContext(nullptr);
   ImGui::DestroyContext(impl->context);
 }
@@ -121,8 +124,34 @@ void DebugGui::ClearInput() {
 
 void DebugGui::PressButton(std::string_view label) { pendingPresses.emplace_back(label); }
 
+DebugGuiInput DebugGui::ReadInputSystem() const {
+  DebugGuiInput in;
+  const InputSystem* sys = Runtime::Current().TryModule<InputSystem>();
+  if (!sys) return in;
+  // Screen pixels have y up from the bottom; ImGui's have y down from the top.
+  Vector2 p = sys->PointerPosition();
+  float h = displaySize.y > 0.0f ? displaySize.y : static_cast<float>(Screen::Height());
+  in.pointer = {p.x, h - p.y};
+  for (int b = 0; b < 3; ++b) {
+    in.buttonHeld[b] = sys->ButtonHeld(b);
+    in.buttonPressed[b] = sys->ButtonDown(b);
+  }
+  in.wheel = sys->WheelDelta().y;
+  in.touchCount = static_cast<int>(sys->Touches().size());
+  return in;
+}
+
 void DebugGui::EarlyUpdate() {
-  if (!inputFixed) input = inputProvider ? inputProvider() : DebugGuiInput{};
+  if (inputFixed) return;
+  input = inputProvider ? inputProvider() : ReadInputSystem();
+}
+
+bool DebugGui::Raycast(Vector2 screenPos, PointerEvent&) {
+  float h = displaySize.y > 0.0f ? displaySize.y : static_cast<float>(Screen::Height());
+  Vector2 p{screenPos.x, h - screenPos.y};
+  for (const Rect& r : windowRects)
+    if (r.Contains(p)) return true;
+  return false;
 }
 
 void DebugGui::Render() {
@@ -139,14 +168,16 @@ void DebugGui::RunFrame(RenderBackend* backend) {
   drewLastFrame = false;
   if (!Active()) {
     wantsPointer = false;
+    windowRects.clear();
     return;
   }
 
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(impl->context);
   ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = backend ? ImVec2(static_cast<float>(backend->Width()), static_cast<float>(backend->Height()))
-                           : ImVec2(kDefaultWidth, kDefaultHeight);
+  displaySize = backend ? Vector2{static_cast<float>(backend->Width()), static_cast<float>(backend->Height())}
+                        : Vector2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  io.DisplaySize = ImVec2(displaySize.x, displaySize.y);
   io.DeltaTime = std::max(rt.GetTime().unscaledDeltaTime, 1e-4f);
   io.MousePos = input.pointer.x < 0.0f ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(input.pointer.x, input.pointer.y);
   for (int b = 0; b < 3; ++b) io.MouseDown[b] = input.buttonHeld[b] || input.buttonPressed[b];
@@ -167,6 +198,10 @@ void DebugGui::RunFrame(RenderBackend* backend) {
   inFrame = false;
   ImGui::Render();
   wantsPointer = io.WantCaptureMouse;
+  windowRects.clear();
+  for (ImGuiWindow* w : impl->context->Windows)
+    if (w->Active && !w->Hidden && !(w->Flags & ImGuiWindowFlags_ChildWindow))
+      windowRects.push_back(Rect{w->Pos.x, w->Pos.y, w->Size.x, w->Size.y});
   // A press for a control that was not drawn this frame is stale: drop it.
   pendingPresses.clear();
   lastControls.swap(controls);
@@ -192,7 +227,17 @@ bool DebugGui::TakePress(std::string_view label) {
   return false;
 }
 
-void DebugGui::NoteControl(std::string_view label) { controls.emplace_back(VisibleLabel(label)); }
+void DebugGui::NoteControl(std::string_view label) {
+  ImVec2 min = ImGui::GetItemRectMin();
+  ImVec2 max = ImGui::GetItemRectMax();
+  controls.push_back({std::string(VisibleLabel(label)), Rect{min.x, min.y, max.x - min.x, max.y - min.y}});
+}
+
+const DebugGuiControl* DebugGui::FindControl(std::string_view label) const {
+  for (const auto& c : lastControls)
+    if (c.label == label) return &c;
+  return nullptr;
+}
 
 bool DebugGui::InGuiFrame() {
   DebugGui* g = TryGet();
@@ -220,8 +265,8 @@ void DebugGui::EndWindow() {
 bool DebugGui::Button(std::string_view label) {
   DebugGui* g = TryGet();
   if (!g || !g->inFrame) return false;
-  g->NoteControl(label);
   bool clicked = ImGui::Button(g->impl->CStr(label));
+  g->NoteControl(label);
   return g->TakePress(label) || clicked;
 }
 
@@ -234,8 +279,8 @@ void DebugGui::Label(std::string_view text) {
 bool DebugGui::Checkbox(std::string_view label, bool& value) {
   DebugGui* g = TryGet();
   if (!g || !g->inFrame) return false;
-  g->NoteControl(label);
   bool changed = ImGui::Checkbox(g->impl->CStr(label), &value);
+  g->NoteControl(label);
   if (g->TakePress(label)) {
     value = !value;
     changed = true;
@@ -246,8 +291,9 @@ bool DebugGui::Checkbox(std::string_view label, bool& value) {
 bool DebugGui::SliderFloat(std::string_view label, float& value, float min, float max) {
   DebugGui* g = TryGet();
   if (!g || !g->inFrame) return false;
+  bool changed = ImGui::SliderFloat(g->impl->CStr(label), &value, min, max);
   g->NoteControl(label);
-  return ImGui::SliderFloat(g->impl->CStr(label), &value, min, max);
+  return changed;
 }
 
 void DebugGui::SameLine() {

@@ -10,8 +10,9 @@
 // The frame runs only in debug runtimes (Runtime::IsDebugBuild) unless SetAlwaysOn; with
 // no render backend (headless, null) the logic still runs and nothing is drawn, and tests
 // press controls by label with PressButton.
-// Input comes from a provider the input system or host installs (SetInputProvider), or
-// from SetInput in tests. Does not do: keyboard text entry, docking, or saving window
+// Input is read from the input system each frame (or from SetInput in tests); while the
+// overlay shows, it is a pointer raycaster above every canvas, so presses on its windows
+// do not reach the game. Does not do: keyboard text entry, docking, or saving window
 // layouts (no imgui.ini is written).
 #pragma once
 
@@ -23,6 +24,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -37,7 +39,13 @@ struct DebugGuiInput {
   int touchCount = 0;                              // fingers on the screen
 };
 
-class DebugGui final : public EngineSystem {
+// A control drawn in the last GUI frame: its visible label and its box in backend pixels.
+struct DebugGuiControl {
+  std::string label;
+  Rect rect;
+};
+
+class DebugGui final : public EngineSystem, public IPointerRaycaster {
  public:
   DebugGui();
   ~DebugGui() override;
@@ -45,7 +53,7 @@ class DebugGui final : public EngineSystem {
   DebugGui& operator=(const DebugGui&) = delete;
 
   // The current runtime's overlay (made on first use; it joins the render system).
-  [[nodiscard]] static DebugGui& Get();
+  static DebugGui& Get();
   [[nodiscard]] static DebugGui* TryGet();
 
   // ---- drawing, inside OnGUI (outside a GUI frame these do nothing and return false) ----
@@ -63,8 +71,9 @@ class DebugGui final : public EngineSystem {
   [[nodiscard]] static bool InGuiFrame();
 
   // ---- input ----
+  // Replaces the input system as the source (null: back to it).
   void SetInputProvider(std::function<DebugGuiInput()> provider) { inputProvider = std::move(provider); }
-  // Fixed input for the next frames (tests); replaces the provider until ClearInput.
+  // Fixed input for the next frames (tests); replaces any source until ClearInput.
   void SetInput(const DebugGuiInput& input);
   void ClearInput();
   // This frame's input (the provider's, or the one set).
@@ -72,8 +81,13 @@ class DebugGui final : public EngineSystem {
   // Phones switch the overlay with a four-finger touch, desktops with the right button.
   [[nodiscard]] bool IsTouchPlatform() const { return touchPlatform; }
   void SetTouchPlatform(bool on) { touchPlatform = on; }
-  // The overlay took the pointer last frame (the input system should not pass it on).
+  // The pointer was over the overlay or dragging one of its controls last frame.
   [[nodiscard]] bool WantsPointer() const { return wantsPointer; }
+
+  // IPointerRaycaster: takes presses on the overlay's windows while it shows.
+  [[nodiscard]] int Priority() const override { return 1 << 20; }
+  [[nodiscard]] bool IsEnabled() const override { return !windowRects.empty(); }
+  bool Raycast(Vector2 screenPos, PointerEvent& event) override;
 
   // ---- running ----
   // Runs the GUI frame also in release runtimes.
@@ -81,7 +95,9 @@ class DebugGui final : public EngineSystem {
   [[nodiscard]] bool Active() const;
   // Frames in which the GUI ran, and controls drawn in the last one (tests, diagnostics).
   [[nodiscard]] long long GuiFrames() const { return guiFrames; }
-  [[nodiscard]] const std::vector<std::string>& LastFrameControls() const { return lastControls; }
+  [[nodiscard]] const std::vector<DebugGuiControl>& LastFrameControls() const { return lastControls; }
+  // The control of the last frame with this visible label; null when none.
+  [[nodiscard]] const DebugGuiControl* FindControl(std::string_view label) const;
   [[nodiscard]] bool DrewLastFrame() const { return drewLastFrame; }
 
   // Tests: the next Button or Checkbox with this label (the text before any "##") acts
@@ -94,8 +110,9 @@ class DebugGui final : public EngineSystem {
  private:
   struct Impl;
   void RunFrame(RenderBackend* backend);
+  [[nodiscard]] DebugGuiInput ReadInputSystem() const;
   bool TakePress(std::string_view label);
-  void NoteControl(std::string_view label);
+  void NoteControl(std::string_view label);  // after the ImGui item was submitted
 
   std::unique_ptr<Impl> impl;
   std::function<DebugGuiInput()> inputProvider;
@@ -111,8 +128,10 @@ class DebugGui final : public EngineSystem {
   long long lastFrameRun = -1;
   long long guiFrames = 0;
   std::vector<std::string> pendingPresses;
-  std::vector<std::string> controls;
-  std::vector<std::string> lastControls;
+  std::vector<DebugGuiControl> controls;
+  std::vector<DebugGuiControl> lastControls;
+  std::vector<Rect> windowRects;  // visible windows of the last frame, backend pixels
+  Vector2 displaySize{};
 };
 
 }  // namespace engine

@@ -1,0 +1,163 @@
+// Pooled copies against fresh instances of the same coin-like template (sprite renderer,
+// circle collider, dynamic rigidbody): a pop and a push against Instantiate and Destroy,
+// bare and inside frames where physics takes the bodies in and out. Reports heap
+// allocations per iteration (the pooled path's goal is none) and, in BM_Ratio, how many
+// times cheaper the pool is (goal: 20 or more).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "alloc_counter.h"
+#include "engine/core/prefab.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "foundation/pool/object_pool.h"
+#include "foundation/register.h"
+
+namespace {
+
+using namespace engine;
+using foundation::ObjectPool;
+using foundation::ObjectPoolHelper;
+using foundation::PoolManager;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct World {
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<GameObject> coin;
+
+  World() {
+    RuntimeOptions o;
+    o.clock = std::make_unique<FakeClock>();
+    rt = std::make_unique<Runtime>(std::move(o));
+    RegisterCoreTypes();
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    foundation::RegisterFoundationTypes();
+    UseNullRendering(*rt, 540, 960);
+    auto tex = Texture::FromImage(Image::Filled(32, 32, Color32{255, 200, 0, 255}));
+    coin = GameObject::CreateDetached("Coin");
+    coin->AddComponent<SpriteRenderer>()->SetSprite(std::make_shared<Sprite>(tex, Rect{0, 0, 32, 32}));
+    coin->AddComponent<CircleCollider2D>()->SetRadius(0.16f);
+    coin->AddComponent<Rigidbody2D>();
+    // The floor the coins fall on, so steps have contacts to find.
+    GameObject* floor = GameObject::Create("Floor");
+    floor->GetTransform()->SetPosition({0, -4, 0});
+    floor->AddComponent<BoxCollider2D>()->SetSize({20, 1});
+  }
+  void Step() {
+    rt->AdvanceRealtime(kFrame);
+    rt->Step(kFrame);
+  }
+};
+
+Vector3 Spot(int i) { return {static_cast<float>(i % 8) * 0.4f - 1.6f, 2.0f + static_cast<float>(i / 8) * 0.4f, 0}; }
+
+// ---- bare operations -----------------------------------------------------------------
+
+void BM_PoolPopPush(benchmark::State& state) {
+  World w;
+  ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
+  w.Step();  // the pool starts
+  for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());  // the copy exists and rests
+  int i = 0;
+  auto before = bench::Allocations();
+  for (auto _ : state) {
+    Vector3 at = Spot(i++);
+    GameObject* c = pool->Pop([&](GameObject* g) { g->GetTransform()->SetPosition(at); });
+    ObjectPoolHelper::ReturnToPool(c);
+  }
+  state.counters["allocs/iter"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PoolPopPush);
+
+void BM_InstantiateDestroy(benchmark::State& state) {
+  World w;
+  int i = 0;
+  auto before = bench::Allocations();
+  for (auto _ : state) {
+    GameObject* c = Instantiate(*w.coin, Spot(i++), {});
+    DestroyImmediate(c);
+  }
+  state.counters["allocs/iter"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_InstantiateDestroy);
+
+// ---- inside frames: 16 coins out for a frame, then back for a frame ----------------------
+
+constexpr int kBatch = 16;
+
+void BM_PoolRound(benchmark::State& state) {
+  World w;
+  ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
+  w.Step();
+  GameObject* out[kBatch];
+  auto round = [&] {
+    for (int i = 0; i < kBatch; ++i) {
+      Vector3 at = Spot(i);
+      out[i] = pool->Pop([&](GameObject* g) { g->GetTransform()->SetPosition(at); });
+    }
+    w.Step();
+    for (GameObject* c : out) ObjectPoolHelper::ReturnToPool(c);
+    w.Step();
+  };
+  for (int k = 0; k < 4; ++k) round();  // the pool holds the batch; lists have their sizes
+  auto before = bench::Allocations();
+  for (auto _ : state) round();
+  state.counters["allocs/round"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PoolRound);
+
+void BM_InstantiateRound(benchmark::State& state) {
+  World w;
+  GameObject* out[kBatch];
+  auto round = [&] {
+    for (int i = 0; i < kBatch; ++i) out[i] = Instantiate(*w.coin, Spot(i), {});
+    w.Step();
+    for (GameObject* c : out) Destroy(c);
+    w.Step();
+  };
+  for (int k = 0; k < 4; ++k) round();
+  auto before = bench::Allocations();
+  for (auto _ : state) round();
+  state.counters["allocs/round"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_InstantiateRound);
+
+// ---- the ratio, measured side by side --------------------------------------------------
+
+void BM_Ratio(benchmark::State& state) {
+  World w;
+  ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
+  w.Step();
+  for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
+  using Clock = std::chrono::steady_clock;
+  double pooled = 0, fresh = 0;
+  constexpr int kReps = 2000;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kReps; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
+    auto t1 = Clock::now();
+    for (int i = 0; i < kReps; ++i) DestroyImmediate(Instantiate(*w.coin, Spot(i), {}));
+    auto t2 = Clock::now();
+    pooled += std::chrono::duration<double>(t1 - t0).count();
+    fresh += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["instantiate/pool"] = fresh / pooled;
+  state.counters["pool_ns"] = pooled * 1e9 / (static_cast<double>(state.iterations()) * kReps);
+  state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * kReps);
+}
+BENCHMARK(BM_Ratio)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,253 @@
+#include "foundation/pool/object_pool.h"
+
+#include "engine/core/fields.h"
+#include "engine/core/prefab.h"
+#include "engine/core/runtime.h"
+#include "foundation/custom_debug.h"
+
+namespace foundation {
+namespace {
+
+// Walks `go` and, with `descendants`, its active descendants, calling `fn` on every
+// IPoolCallback component. No allocation: a plain recursive walk.
+template <class F>
+void ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
+  const auto& comps = go.Components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    engine::Component* c = comps[i].get();
+    if (!c->IsAlive()) continue;
+    if (auto* cb = dynamic_cast<IPoolCallback*>(c)) fn(*cb);
+  }
+  if (!descendants) return;
+  const auto& children = go.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    engine::GameObject& ch = *children[i];
+    if (ch.IsAlive() && ch.ActiveInHierarchy()) ForEachCallback(ch, true, fn);
+  }
+}
+
+std::string MissingTemplate(const engine::GameObject* poolObject) {
+  return "Template of the pool is missing: " + (poolObject ? poolObject->Name() : std::string("(no object)"));
+}
+
+}  // namespace
+
+// ---- PoolableObjectInfo ------------------------------------------------------------
+
+void PoolableObjectInfo::ReturnToPool() {
+  ObjectPool* pool = poolReference.Get();
+  if (pool && !inPool) pool->Push(GetGameObject());
+}
+
+ObjectPool* PoolableObjectInfo::GetPool() {
+  CheckPool();
+  return poolReference.Get();
+}
+
+void PoolableObjectInfo::CheckPool() {
+  if (poolReference) return;
+  if (PoolManager* m = PoolManager::Instance()) poolReference.Reset(m->PoolForObject(GetGameObject()));
+}
+
+engine::Transform* PoolableObjectInfo::CachedTransform() {
+  if (!cachedTransform) cachedTransform = GetTransform();
+  return cachedTransform;
+}
+
+void PoolableObjectInfo::Fields(engine::FieldVisitor& v) { v("poolReference", poolReference); }
+
+// ---- ObjectPool --------------------------------------------------------------------
+
+void ObjectPool::SetTemplate(const engine::GameObject* t) {
+  templatePrefab.reset();
+  templateObject.Reset(t);
+}
+
+void ObjectPool::SetTemplate(std::shared_ptr<engine::Prefab> prefab) {
+  templateObject.Reset(prefab ? prefab->Root() : nullptr);
+  templatePrefab = std::move(prefab);
+}
+
+void ObjectPool::Fields(engine::FieldVisitor& v) {
+  v("template", templatePrefab);
+  if (v.Reading()) templateObject.Reset(templatePrefab ? templatePrefab->Root() : nullptr);
+  v("preInstantiateCount", preInstantiateCount);
+  v("autoExtend", autoExtend);
+}
+
+int ObjectPool::GetObjectsCount() const { return static_cast<int>(stack.size()); }
+
+void ObjectPool::PushObject(engine::GameObject* obj) { stack.emplace_back(obj); }
+
+engine::GameObject* ObjectPool::PopObject() {
+  // A resting copy destroyed behind the pool's back (its scene went) is skipped.
+  while (!stack.empty()) {
+    engine::GameObject* obj = stack.back().Get();
+    stack.pop_back();
+    if (obj && !obj->IsDestroyPending()) return obj;
+  }
+  return nullptr;
+}
+
+engine::GameObject* ObjectPool::CreateNewObject() {
+  const engine::GameObject* t = templateObject.Get();
+  if (!t) {
+    CustomDebug::LogError(MissingTemplate(GetGameObject()));
+    return nullptr;
+  }
+  // Named and marked before it joins the scene, so its Awake already sees both.
+  auto copy = engine::CloneDetached(*t);
+  copy->SetName(t->Name());
+  auto* info = copy->GetComponent<PoolableObjectInfo>();
+  if (!info) info = copy->AddComponent<PoolableObjectInfo>();
+  info->SetPoolReference(this);
+  return engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
+}
+
+engine::GameObject* ObjectPool::Pop(PreAction preAction) {
+  engine::GameObject* obj = nullptr;
+  if (GetObjectsCount() > 0) obj = PopObject();
+  if (!obj && autoExtend) obj = CreateNewObject();
+  if (!obj) {
+    currentCount = GetObjectsCount();
+    return nullptr;
+  }
+  obj->SetActive(true);
+  auto* info = obj->GetComponent<PoolableObjectInfo>();
+  if (info) info->SetInPool(false);
+  if (preAction) preAction(obj);
+  ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnCreateFromPool(); });
+  ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPop(); });
+  currentCount = GetObjectsCount();
+  return obj;
+}
+
+void ObjectPool::Push(engine::GameObject* obj) {
+  if (!obj || !obj->IsAlive()) return;
+  auto* info = obj->GetComponent<PoolableObjectInfo>();
+  if (!info) {
+    // Callers go through ObjectPoolHelper, which never gets here without a marker; a
+    // direct push still leaves the copy able to come back.
+    info = obj->AddComponent<PoolableObjectInfo>();
+    info->SetPoolReference(this);
+  }
+  info->SetInPool(true);
+  PushObject(obj);
+  ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnReturnToPool(); });
+  ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPush(); });
+  engine::Transform* t = obj->GetTransform();
+  t->SetPosition(GO_POOL_POSITION);
+  engine::Transform* rest = parent.Get();
+  if (t->Parent() != rest) t->SetParent(rest);
+  if (!rest) {
+    if (PoolManager* m = PoolManager::Instance()) t->SetParent(m->PoolObjectsRoot());
+  }
+  obj->SetActive(false);
+  currentCount = GetObjectsCount();
+}
+
+void ObjectPool::Start() {
+  parent.Reset(GetTransform());
+  for (int i = 0; i < preInstantiateCount; ++i) {
+    engine::GameObject* copy = CreateNewObject();
+    if (!copy) break;
+    Push(copy);
+  }
+}
+
+// ---- PoolManager -------------------------------------------------------------------
+
+PoolManager* PoolManager::Instance() {
+  if (PoolManager* m = InstanceIfExist()) return m;
+  // After the last manager went with its scene, the new one registers afresh.
+  return engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+}
+
+bool PoolManager::Register(ObjectPool* pool) {
+  const engine::GameObject* t = pool->Template();
+  if (!t) {
+    CustomDebug::LogError(MissingTemplate(pool->GetGameObject()));
+    return false;
+  }
+  if (FindPool(t)) {
+    CustomDebug::LogError("Duplicate : " + t->Name());
+    return false;
+  }
+  pools.emplace_back(pool);
+  poolMap[t->InstanceId()] = engine::Ref<ObjectPool>(pool);
+  return true;
+}
+
+void PoolManager::OnSingletonAwake() {
+  for (ObjectPool* pool : GetGameObject()->GetComponentsInChildren<ObjectPool>(true)) Register(pool);
+}
+
+ObjectPool* PoolManager::FindPool(const engine::GameObject* templateObject) const {
+  if (!templateObject) return nullptr;
+  auto it = poolMap.find(templateObject->InstanceId());
+  return it == poolMap.end() ? nullptr : it->second.Get();
+}
+
+ObjectPool* PoolManager::PoolForObject(const engine::GameObject* templateObject) {
+  if (!templateObject) return nullptr;
+  if (ObjectPool* found = FindPool(templateObject)) return found;
+  engine::GameObject* go = engine::GameObject::Create(templateObject->Name() + "Pool");
+  go->GetTransform()->SetParent(GetTransform());
+  go->GetTransform()->SetPosition({0.0f, 0.0f, 0.0f});
+  auto* pool = go->AddComponent<ObjectPool>();
+  pool->SetTemplate(templateObject);
+  pool->SetAutoExtend(true);
+  // Replaces the entry of a pool that was destroyed.
+  std::erase_if(pools, [](const engine::Ref<ObjectPool>& p) { return !p; });
+  pools.emplace_back(pool);
+  poolMap[templateObject->InstanceId()] = engine::Ref<ObjectPool>(pool);
+  return pool;
+}
+
+ObjectPool* PoolManager::PoolForObject(const std::shared_ptr<engine::Prefab>& prefab) {
+  if (!prefab || !prefab->Root()) return nullptr;
+  ObjectPool* pool = PoolForObject(prefab->Root());
+  if (pool && pool->Template() == prefab->Root()) pool->SetTemplate(prefab);  // keeps the prefab alive
+  return pool;
+}
+
+void PoolManager::RemoveObjectPool(ObjectPool* pool) {
+  if (!pool) return;
+  std::erase_if(pools, [pool](const engine::Ref<ObjectPool>& p) { return p.Raw() == pool; });
+  if (const engine::GameObject* t = pool->Template()) {
+    auto it = poolMap.find(t->InstanceId());
+    if (it != poolMap.end() && it->second.Raw() == pool) poolMap.erase(it);
+  }
+}
+
+engine::Transform* PoolManager::PoolObjectsRoot() {
+  if (!poolObjectsRoot) poolObjectsRoot.Reset(engine::GameObject::Create("PoolObjectsRoot")->GetTransform());
+  return poolObjectsRoot.Get();
+}
+
+// ---- ObjectPoolHelper --------------------------------------------------------------
+
+void ObjectPoolHelper::ReturnToPool(engine::GameObject* obj) {
+  if (!obj || !obj->IsAlive()) return;
+  if (auto* info = obj->GetComponent<PoolableObjectInfo>())
+    info->ReturnToPool();
+  else
+    engine::Destroy(obj);
+}
+
+engine::GameObject* ObjectPoolHelper::Clone(const engine::GameObject* templateObject, bool autocreatepool,
+                                            ObjectPool::PreAction preAction) {
+  if (!templateObject) return nullptr;
+  ObjectPool* pool = nullptr;
+  if (auto* info = templateObject->GetComponent<PoolableObjectInfo>())
+    pool = info->GetPool();
+  else if (autocreatepool)
+    if (PoolManager* m = PoolManager::Instance()) pool = m->PoolForObject(templateObject);
+  engine::GameObject* obj = pool ? pool->Pop(preAction) : nullptr;
+  if (obj) return obj;
+  auto copy = engine::CloneDetached(*templateObject);
+  copy->SetName(templateObject->Name());
+  return engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
+}
+
+}  // namespace foundation
