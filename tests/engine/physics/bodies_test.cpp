@@ -1,0 +1,302 @@
+// Bodies: types, impulses and mass, transforms moved by code, pooled objects, shapes and
+// queries, loading from templates.
+#include <cmath>
+
+#include "engine/core/prefab.h"
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+class Bodies : public PhysicsTest {};
+
+struct TypeCase {
+  const char* name;
+  RigidbodyType2D type;
+  Vector2 expected;  // after one second from the origin with velocity (1, 0)
+};
+
+class BodyTypes : public PhysicsTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(BodyTypes, MoveAsTheirTypeSays) {
+  GameObject* go = Ball("Body", {0, 0}, 0.25f, GetParam().type);
+  go->GetComponent<Rigidbody2D>()->SetVelocity({1, 0});
+  Frames(60);
+  Vector2 expected = GetParam().expected;
+  EXPECT_NEAR(Pos(go).x, expected.x, 0.02f);
+  EXPECT_NEAR(Pos(go).y, expected.y, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BodyTypes,
+                         ::testing::Values(TypeCase{"Dynamic", RigidbodyType2D::Dynamic, {1, -4.9f}},
+                                           TypeCase{"Kinematic", RigidbodyType2D::Kinematic, {1, 0}},
+                                           TypeCase{"Static", RigidbodyType2D::Static, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Bodies, AnImpulseChangesVelocityByItOverTheMass) {
+  GameObject* go = Ball("Coin", {0, 0});
+  auto* rb = go->GetComponent<Rigidbody2D>();
+  rb->SetGravityScale(0.0f);
+  rb->SetMass(2.0f);
+  rb->AddForce({4, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->Velocity().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(rb->Velocity().y, 1.0f, 1e-5f);
+  // A force acts over the next step only.
+  rb->SetVelocity({0, 0});
+  rb->AddForce({120, 0});
+  Frames(2);
+  EXPECT_NEAR(rb->Velocity().x, 120.0f / 2.0f / 60.0f, 1e-4f);
+}
+
+TEST_F(Bodies, AnImpulseBeforeTheBodyIsBuiltIsKept) {
+  auto detached = GameObject::CreateDetached("Coin");
+  auto* rb = detached->AddComponent<Rigidbody2D>();
+  detached->AddComponent<CircleCollider2D>();
+  rb->SetGravityScale(0.0f);
+  rb->AddForce({0, 3}, ForceMode2D::Impulse);
+  GameObject* go = GameObject::AdoptIntoScene(std::move(detached), Rt().GetScene(), nullptr);
+  Frames(60);
+  EXPECT_NEAR(Pos(go).y, 3.0f, 0.02f);
+}
+
+TEST_F(Bodies, CodeMovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
+  GameObject* go = Ball("Ball", {0, 0});
+  auto* rb = go->GetComponent<Rigidbody2D>();
+  rb->SetGravityScale(0.0f);
+  rb->SetVelocity({1, 0});
+  Frames(30);
+  go->GetTransform()->SetPosition({10, 5, 0});
+  Frames(30);
+  EXPECT_NEAR(Pos(go).x, 10.5f, 0.02f);
+  EXPECT_NEAR(Pos(go).y, 5.0f, 1e-4f);
+  EXPECT_NEAR(rb->Position().x, Pos(go).x, 1e-5f);
+}
+
+TEST_F(Bodies, BodyUnderAParentFollowsInWorldSpaceAndWritesBackThroughTheParent) {
+  GameObject* anchor = Make("Anchor", {2, 3});
+  GameObject* child = Ball("Child", {2, 2});
+  child->GetTransform()->SetParent(anchor->GetTransform());
+  Frames(30);  // falls for half a second
+  float y = Pos(child).y;
+  EXPECT_NEAR(y, 2.0f - 0.5f * 9.81f * 0.25f, 0.05f);
+  anchor->GetTransform()->SetPosition({5, 3, 0});  // the parent moves the child with it
+  Frames(1);
+  EXPECT_NEAR(Pos(child).x, 5.0f, 1e-4f);
+}
+
+TEST_F(Bodies, MovePositionReachesTheTargetInOneStepAndPushesWhatIsInTheWay) {
+  GameObject* pusher = Make("Pusher", {0, 0});
+  auto* rb = pusher->AddComponent<Rigidbody2D>();
+  rb->SetBodyType(RigidbodyType2D::Kinematic);
+  pusher->AddComponent<BoxCollider2D>();
+  GameObject* box = Ball("Box", {1.2f, 0});
+  box->GetComponent<Rigidbody2D>()->SetGravityScale(0.0f);
+
+  for (int i = 1; i <= 30; ++i) {
+    rb->MovePosition({0.05f * i, 0});
+    Frames(1);
+    ASSERT_NEAR(Pos(pusher).x, 0.05f * i, 1e-5f);
+  }
+  EXPECT_NEAR(rb->Velocity().x, 0.0f, 1e-6f);  // the move does not leave a velocity behind
+  EXPECT_GT(Pos(box).x, 1.5f + 0.25f - 0.02f);  // pushed ahead of the box face
+}
+
+TEST_F(Bodies, PooledObjectLeavesTheWorldWhileInactiveAndComesBackAtRestWhereItWasPlaced) {
+  Wall("Floor", {0, -5}, {20, 1});
+  GameObject* coin = Ball("Coin", {0, 0});
+  auto* rb = coin->GetComponent<Rigidbody2D>();
+  Frames(20);
+  ASSERT_LT(rb->Velocity().y, -2.0f);
+
+  coin->SetActive(false);  // back to the pool while falling
+  EXPECT_FALSE(rb->IsSimulated());
+  Vector2 parked = Pos(coin);
+  Frames(20);
+  EXPECT_EQ(Pos(coin), parked);
+  EXPECT_EQ(Physics2D::OverlapPoint(parked), nullptr);
+
+  coin->GetTransform()->SetPosition({3, 2, 0});  // taken again and placed
+  coin->SetActive(true);
+  EXPECT_TRUE(rb->IsSimulated());
+  EXPECT_EQ(rb->Velocity(), (Vector2{0, 0}));
+  rb->AddForce({0, 1}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->Velocity().y, 1.0f, 1e-5f);
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 2}), coin->GetComponent<Collider2D>());
+  Frames(180);
+  EXPECT_NEAR(Pos(coin).x, 3.0f, 1e-3f);
+  EXPECT_NEAR(Pos(coin).y, -4.5f + 0.25f, 0.02f);  // lands on the floor again
+}
+
+TEST_F(Bodies, PoolingInsideAContactHandlerIsAppliedAfterTheDispatch) {
+  GameObject* zone = Wall("Shooter", {0, 0}, {2, 2}, true);
+  GameObject* coin = Ball("Coin", {0, 3});
+  Recorder* coinRec = Record(coin);
+  Record(zone);
+  // Collected: back to the pool, and taken again at once for a new throw.
+  coinRec->onTrigger = [coin](Collider2D&) {
+    coin->SetActive(false);
+    EXPECT_TRUE(PhysicsWorld::Get().IsDispatching());
+    coin->GetTransform()->SetPosition({10, 3, 0});
+    coin->SetActive(true);
+    coin->GetComponent<Rigidbody2D>()->AddForce({0, 2}, ForceMode2D::Impulse);
+  };
+  for (int i = 0; i < 120 && log.Count("Coin<-Shooter:TriggerEnter") == 0; ++i) Frames(1);
+  ASSERT_EQ(log.Count("Coin<-Shooter:TriggerEnter"), 1);
+  Frames(1);
+  auto* rb = coin->GetComponent<Rigidbody2D>();
+  EXPECT_NEAR(Pos(coin).x, 10.0f, 1e-4f);
+  // Thrown up from rest, not carrying the fall it had when it was collected.
+  EXPECT_NEAR(rb->Velocity().y, 2.0f - 9.81f / 60.0f, 0.05f);
+  Frames(30);
+  EXPECT_EQ(log.Count("Coin<-Shooter:TriggerEnter"), 1);
+}
+
+TEST_F(Bodies, SwitchingTheBodyTypeMovesItsTriggersSoTheyStillMeetStaticColliders) {
+  GameObject* wall = Wall("Wall", {0, 0}, {1, 1});
+  GameObject* probe = Ball("Probe", {3, 0}, 0.2f, RigidbodyType2D::Dynamic, true);
+  auto* rb = probe->GetComponent<Rigidbody2D>();
+  rb->SetGravityScale(0.0f);
+  Record(wall);
+  Frames(1);
+  rb->SetBodyType(RigidbodyType2D::Kinematic);
+  rb->SetVelocity({-6, 0});
+  Frames(40);
+  EXPECT_EQ(log.Count("Wall<-Probe:TriggerEnter"), 1);
+  EXPECT_EQ(log.Count("Wall<-Probe:TriggerExit"), 1);
+}
+
+TEST_F(Bodies, QueriesFindCollidersNearestFirstAndRespectMasksAndTriggers) {
+  GameObject* back = Wall("Back", {0, 0}, {4, 4});
+  back->GetTransform()->SetPosition({0, 0, 5});
+  GameObject* front = Wall("Front", {0, 0}, {1, 1}, true);
+  front->GetTransform()->SetPosition({0, 0, -1});
+  front->SetLayer(4);
+
+  std::vector<Collider2D*> hits;
+  ASSERT_EQ(Physics2D::OverlapPointAll({0.2f, 0.2f}, hits), 2);
+  EXPECT_EQ(hits[0], front->GetComponent<Collider2D>());
+  EXPECT_EQ(Physics2D::OverlapPoint({0.2f, 0.2f}, ~(1u << 4)), back->GetComponent<Collider2D>());
+  Physics2D::SetQueriesHitTriggers(false);
+  EXPECT_EQ(Physics2D::OverlapPoint({0.2f, 0.2f}), back->GetComponent<Collider2D>());
+  Physics2D::SetQueriesHitTriggers(true);
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 3}), nullptr);
+
+  // A collider moved by code this frame is found where it is now.
+  front->GetTransform()->SetPosition({10, 10, -1});
+  EXPECT_EQ(Physics2D::OverlapPoint({10.2f, 10.2f}), front->GetComponent<Collider2D>());
+
+  RaycastHit2D hit = Physics2D::Raycast({-10, 0}, {1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.Collider, back->GetComponent<Collider2D>());
+  EXPECT_NEAR(hit.Point.x, -2.0f, 1e-4f);
+  EXPECT_NEAR(hit.Distance, 8.0f, 1e-3f);
+  EXPECT_NEAR(hit.Normal.x, -1.0f, 1e-4f);
+  EXPECT_FALSE(Physics2D::Raycast({-10, 0}, {1, 0}, 5.0f));
+  EXPECT_FALSE(Physics2D::Raycast({-10, 0}, {0, 0}));
+}
+
+TEST_F(Bodies, ShapesTakeTheObjectsScaleAndOffsetButNotItsFlipRotations) {
+  GameObject* coin = Make("Coin", {0, 0});
+  auto* circle = coin->AddComponent<CircleCollider2D>();
+  circle->SetRadius(0.5f);
+  circle->SetOffset({1, 0});
+  coin->GetTransform()->SetLocalScale({2, 1, 1});
+  Frames(1);
+  EXPECT_TRUE(circle->OverlapPoint({2.0f + 0.9f, 0}));  // centre at offset x scale, radius x max scale
+  EXPECT_FALSE(circle->OverlapPoint({0.9f, 0}));
+
+  coin->GetTransform()->SetLocalEulerAngles({0, 80, 0});  // a spinning coin keeps its circle
+  Frames(1);
+  EXPECT_TRUE(circle->OverlapPoint({2.0f + 0.9f, 0}));
+  coin->GetTransform()->SetLocalScale({-2, 1, 1});  // mirrored
+  Frames(1);
+  EXPECT_TRUE(circle->OverlapPoint({-2.0f - 0.9f, 0}));
+}
+
+TEST_F(Bodies, ConcavePolygonIsSplitAndItsNotchStaysEmpty) {
+  GameObject* go = Make("L", {0, 0});
+  auto* poly = go->AddComponent<PolygonCollider2D>();
+  // An L: the top-right quarter of a 2 x 2 square is missing. Clockwise on purpose.
+  poly->SetPoints({{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}});
+  Frames(1);
+  EXPECT_TRUE(poly->OverlapPoint({0.5f, 1.5f}));
+  EXPECT_TRUE(poly->OverlapPoint({1.5f, 0.5f}));
+  EXPECT_TRUE(poly->OverlapPoint({0.5f, 0.5f}));
+  EXPECT_FALSE(poly->OverlapPoint({1.5f, 1.5f}));
+  Rect b = poly->Bounds();
+  EXPECT_NEAR(b.width, 2.0f, 0.05f);
+
+  poly->SetPoints({{0, 0}, {1, 0}, {2, 0}});  // no area
+  Frames(1);
+  EXPECT_FALSE(poly->IsBuilt());
+}
+
+TEST_F(Bodies, MassMovesTheCentreButNotTheTotal) {
+  GameObject* go = Make("Hammer", {0, 0});
+  auto* rb = go->AddComponent<Rigidbody2D>();
+  rb->SetMass(3.0f);
+  go->AddComponent<BoxCollider2D>()->SetOffset({2, 0});
+  Frames(1);
+  EXPECT_NEAR(rb->WorldCenterOfMass().x, 2.0f, 1e-3f);
+  rb->SetGravityScale(0.0f);
+  rb->SetVelocity({0, 0});
+  rb->AddForce({3, 0}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-4f);
+}
+
+TEST_F(Bodies, FreezeRotationKeepsABoxUprightWhenHitOffCentre) {
+  GameObject* go = Make("Box", {0, 0});
+  auto* rb = go->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0.0f);
+  rb->SetFreezeRotation(true);
+  go->AddComponent<BoxCollider2D>();
+  Frames(1);
+  rb->AddForceAtPosition({0, 5}, {0.5f, 0}, ForceMode2D::Impulse);
+  Frames(30);
+  EXPECT_EQ(go->GetTransform()->EulerAngles().z, 0.0f);
+  EXPECT_GT(Pos(go).y, 1.0f);
+}
+
+TEST_F(Bodies, TemplatesLoadTheirFieldsAndRejectBadOnes) {
+  Json good = Json::parse(R"({"name": "Coin", "components": [
+      {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 0.5, "gravityScale": 0},
+      {"type": "CircleCollider2D", "radius": 0.2, "isTrigger": true, "bounciness": 0.5}]})");
+  auto tree = BuildObjectTree(good, "coin.json");
+  auto* rb = tree->GetComponent<Rigidbody2D>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->BodyType(), RigidbodyType2D::Kinematic);
+  EXPECT_FLOAT_EQ(rb->Mass(), 0.5f);
+  EXPECT_FLOAT_EQ(tree->GetComponent<CircleCollider2D>()->Radius(), 0.2f);
+  EXPECT_TRUE(tree->GetComponent<Collider2D>()->IsTrigger());
+
+  GameObject* copy = Instantiate(*tree);
+  EXPECT_EQ(copy->GetComponent<Rigidbody2D>()->BodyType(), RigidbodyType2D::Kinematic);
+  EXPECT_TRUE(copy->GetComponent<Collider2D>()->IsBuilt());
+
+  Json bad = Json::parse(R"({"name": "Coin", "components": [{"type": "Rigidbody2D", "mass": 0}]})");
+  try {
+    (void)BuildObjectTree(bad, "coin.json");
+    FAIL() << "a zero mass must not load";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("coin.json"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("mass"), std::string::npos);
+  }
+}
+
+TEST_F(Bodies, DestroyingABodyRehomesTheCollidersThatStay) {
+  GameObject* parent = Make("Parent", {0, 0});
+  parent->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  GameObject* child = Make("Child", {0, 0});
+  child->GetTransform()->SetParent(parent->GetTransform());
+  auto* c = child->AddComponent<BoxCollider2D>();
+  Frames(1);
+  ASSERT_EQ(c->AttachedRigidbody(), parent->GetComponent<Rigidbody2D>());
+  Destroy(parent->GetComponent<Rigidbody2D>());
+  Frames(1);
+  EXPECT_EQ(c->AttachedRigidbody(), nullptr);
+  EXPECT_TRUE(c->IsBuilt());
+  EXPECT_EQ(Physics2D::OverlapPoint({0.1f, 0.1f}), c);
+}
+
+}  // namespace
+}  // namespace physics_test
