@@ -1,6 +1,7 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/audio/sdl_audio_backend.h"
 #include "engine/audio/sound_recipe.h"

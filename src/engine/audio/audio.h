@@ -5,8 +5,8 @@
 //   Audio::UseSdlBackend();  // the window host; falls back to null when there is no device
 // The state is a runtime module, so each runtime starts with the null backend, unpaused.
 // Placement: the position only pans, a little (at most kMaxPan, reached kPanWidth world
-// units left or right of the listener); there is no distance fade. Pitch is rounded to
-// whole semitones (each pitch of a clip is rendered once and kept).
+// units left or right of the listener); there is no distance fade. The SDL backend rounds
+// pitch to whole semitones (each pitch of a clip is rendered once and kept).
 // While output is paused, new plays are dropped rather than queued: a one-shot sound that
 // cannot be heard now means nothing later. Sounds already playing resume with the output.
 // Does not do: music, looping sources, 3D attenuation, mixing groups.
