@@ -40,9 +40,8 @@ class ExActivityListener final : public platform::JavaProxy {
 class AdsManagerInfo final : public engine::Behaviour {
   PINATA_TYPE(AdsManagerInfo)
  public:
-  // The engine's Android player class and its static field holding the current activity.
-  static constexpr const char* PLAYER_CLASS = "com.pinatapop.engine.GamePlayer";
-  static constexpr const char* CURRENT_ACTIVITY_FIELD = "currentActivity";
+  static constexpr const char* PLAYER_CLASS = platform::kEnginePlayerClass;
+  static constexpr const char* CURRENT_ACTIVITY_FIELD = platform::kCurrentActivityField;
 
   // The bridge created last; null before one exists or after it was destroyed.
   [[nodiscard]] static AdsManagerInfo* Instance();

@@ -20,6 +20,10 @@
 
 namespace platform {
 
+// The engine's Android player class, whose static field keeps the current activity.
+inline constexpr const char* kEnginePlayerClass = "com.pinatapop.engine.GamePlayer";
+inline constexpr const char* kCurrentActivityField = "currentActivity";
+
 // A Java class or object as the bridge knows it; id 0 is Java's null.
 struct JavaRef {
   std::uint64_t id = 0;
