@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -21,6 +22,12 @@ std::size_t KeyIndex(KeyCode k) {
 }
 
 bool ValidButton(int b) { return b >= 0 && b < 3; }
+
+// Where the space bar taps: the middle of what the cameras draw on.
+Vector2 ScreenCentre() {
+  RenderSystem& rs = RenderSystem::Get();
+  return {rs.OutputWidth() * 0.5f, rs.OutputHeight() * 0.5f};
+}
 
 template <class Handler>
 bool HasHandler(const GameObject& go) {
@@ -81,29 +88,29 @@ InputSystem* InputSystem::TryGet() {
 
 void InputSystem::FeedMouseButton(int button, bool isDown, Vector2 position) {
   if (!ValidButton(button)) return;
-  queue.push_back({RawEvent::Kind::Button, button, isDown, TouchPhase::Began, position});
+  queue.push_back({RawEvent::Kind::Button, button, isDown, false, TouchPhase::Began, position});
 }
 
 void InputSystem::FeedMouseMove(Vector2 position) {
-  queue.push_back({RawEvent::Kind::Move, 0, false, TouchPhase::Moved, position});
+  queue.push_back({RawEvent::Kind::Move, 0, false, false, TouchPhase::Moved, position});
 }
 
 void InputSystem::FeedMouseWheel(Vector2 notches) {
-  queue.push_back({RawEvent::Kind::Wheel, 0, false, TouchPhase::Moved, notches});
+  queue.push_back({RawEvent::Kind::Wheel, 0, false, false, TouchPhase::Moved, notches});
 }
 
 void InputSystem::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
   if (phase == TouchPhase::Stationary) return;  // the system works that out itself
-  queue.push_back({RawEvent::Kind::Touch, fingerId, false, phase, position});
+  queue.push_back({RawEvent::Kind::Touch, fingerId, false, false, phase, position});
 }
 
 void InputSystem::FeedKey(KeyCode key, bool isDown) {
   if (key == KeyCode::None || key == KeyCode::Count) return;
-  queue.push_back({RawEvent::Kind::Key, static_cast<int>(key), isDown, TouchPhase::Began, {}});
+  queue.push_back({RawEvent::Kind::Key, static_cast<int>(key), isDown, false, TouchPhase::Began, {}});
 }
 
 void InputSystem::ReleaseAll() {
-  queue.push_back({RawEvent::Kind::ReleaseAll, 0, false, TouchPhase::Canceled, {}});
+  queue.push_back({RawEvent::Kind::ReleaseAll, 0, false, true, TouchPhase::Canceled, {}});
 }
 
 void InputSystem::Tap(Vector2 position) {
@@ -167,7 +174,7 @@ void InputSystem::Apply(const RawEvent& e) {
       } else if (!e.down && held[b]) {
         held[b] = false;
         up[b] = true;
-        if (b == 0) EndPress(kMousePointerId, e.position);
+        if (b == 0) EndPress(kMousePointerId, e.position, e.canceled);
       }
       break;
     }
@@ -212,7 +219,7 @@ void InputSystem::Apply(const RawEvent& e) {
         MovePress(e.code, e.position);
       } else {
         it->Phase = e.phase;
-        EndPress(e.code, e.position);
+        EndPress(e.code, e.position, e.phase == TouchPhase::Canceled);
         if (primary) {
           primaryFinger = -1;
           held[0] = false;
@@ -226,25 +233,26 @@ void InputSystem::Apply(const RawEvent& e) {
       if (e.down && !keyHeld[k]) {
         keyHeld[k] = keyDown[k] = true;
         if (static_cast<KeyCode>(e.code) == KeyCode::Space)
-          BeginPress(kKeyboardPointerId, {Screen::Width() * 0.5f, Screen::Height() * 0.5f}, true);
+          BeginPress(kKeyboardPointerId, ScreenCentre(), true);
       } else if (!e.down && keyHeld[k]) {
         keyHeld[k] = false;
         keyUp[k] = true;
         if (static_cast<KeyCode>(e.code) == KeyCode::Space)
-          EndPress(kKeyboardPointerId, {Screen::Width() * 0.5f, Screen::Height() * 0.5f});
+          EndPress(kKeyboardPointerId, ScreenCentre(), e.canceled);
       }
       break;
     }
     case RawEvent::Kind::ReleaseAll: {
       for (int b = 0; b < 3; ++b)
-        if (held[b] && !(b == 0 && primaryFinger >= 0)) Apply({RawEvent::Kind::Button, b, false, TouchPhase::Began, pointerPosition});
+        if (held[b] && !(b == 0 && primaryFinger >= 0))
+          Apply({RawEvent::Kind::Button, b, false, true, TouchPhase::Began, pointerPosition});
       for (std::size_t i = 0; i < touches.size(); ++i) {
         const Touch& t = touches[i];
         if (t.Phase != TouchPhase::Ended && t.Phase != TouchPhase::Canceled)
-          Apply({RawEvent::Kind::Touch, t.FingerId, false, TouchPhase::Canceled, t.Position});
+          Apply({RawEvent::Kind::Touch, t.FingerId, false, true, TouchPhase::Canceled, t.Position});
       }
       for (std::size_t k = 1; k < kKeyCount; ++k)
-        if (keyHeld[k]) Apply({RawEvent::Kind::Key, static_cast<int>(k), false, TouchPhase::Began, {}});
+        if (keyHeld[k]) Apply({RawEvent::Kind::Key, static_cast<int>(k), false, true, TouchPhase::Began, {}});
       break;
     }
   }
@@ -325,7 +333,7 @@ void InputSystem::MovePress(int pointerId, Vector2 position) {
   if (p->raycaster) p->raycaster->OnPointerMove(p->event);
 }
 
-void InputSystem::EndPress(int pointerId, Vector2 position) {
+void InputSystem::EndPress(int pointerId, Vector2 position, bool canceled) {
   Press* found = FindPress(pointerId);
   if (!found) return;
   Press p = std::move(*found);
@@ -333,6 +341,7 @@ void InputSystem::EndPress(int pointerId, Vector2 position) {
   presses.pop_back();
   p.event.Delta = position - p.event.Position;
   p.event.Position = position;
+  p.event.Canceled = canceled;
   if (p.raycaster) {
     p.raycaster->OnPointerUp(p.event);
     return;
@@ -341,7 +350,7 @@ void InputSystem::EndPress(int pointerId, Vector2 position) {
   GameObject* target = p.target;
   PointerEvent ev = p.event;
   Deliver<IPointerUpHandler>(*target, [&](IPointerUpHandler& h) { h.OnPointerUp(ev); });
-  if (!p.targetLife->alive || !target->ActiveInHierarchy()) return;
+  if (canceled || !p.targetLife->alive || !target->ActiveInHierarchy()) return;
   // A click when the release is over the object that took the press.
   if (!ev.FromKeyboard) {
     bool over = false;

@@ -18,8 +18,9 @@
 //      created last): the first whose object or an ancestor has an enabled behaviour with
 //      IPointerDownHandler / IPointerUpHandler / IPointerClickHandler takes it; colliders
 //      without handlers (coins, shells) do not block the ones behind them.
-// The space bar is a tap at the centre of the screen (Screen::Width()/Height()) routed the
-// same way, so it fires in play and is caught by a menu covering the centre.
+// The space bar is a tap at the centre of the screen (the render system's output size, which
+// the cameras convert with) routed the same way, so it fires in play and is caught by a menu
+// covering the centre.
 // Single-touch mode (MultiTouchEnabled false): only the first finger counts until it lifts;
 // others are ignored. The first finger also drives mouse button 0 and MousePosition, as
 // touch screens do; hosts must not feed the mouse events their platform synthesises from
@@ -73,6 +74,8 @@ struct PointerEvent {
   Collider2D* Collider = nullptr;
   GameObject* Target = nullptr;
   bool FromKeyboard = false;  // the space bar
+  // The press ended without a real release (focus lost, touch cancelled): an up, no click.
+  bool Canceled = false;
 };
 
 // A source of screen-space hits above the world: each UI canvas's GraphicRaycaster, the
@@ -180,6 +183,7 @@ class InputSystem final : public EngineSystem {
     enum class Kind { Button, Move, Wheel, Touch, Key, ReleaseAll } kind;
     int code = 0;  // button, finger id or key
     bool down = false;
+    bool canceled = false;
     TouchPhase phase = TouchPhase::Began;
     Vector2 position{};
   };
@@ -194,7 +198,7 @@ class InputSystem final : public EngineSystem {
   void Apply(const RawEvent& e);
   void BeginPress(int pointerId, Vector2 position, bool fromKeyboard);
   void MovePress(int pointerId, Vector2 position);
-  void EndPress(int pointerId, Vector2 position);
+  void EndPress(int pointerId, Vector2 position, bool canceled = false);
   bool RouteToColliders(Press& press);
   Press* FindPress(int pointerId);
   void SortRaycasters();
