@@ -200,7 +200,7 @@ void UiSystem::SortCanvases() {
   for (std::size_t i = 1; i < sorted.size(); ++i)
     for (std::size_t j = i; j > 0 && sorted[j - 1]->SortingOrder() > sorted[j]->SortingOrder(); --j)
       std::swap(sorted[j - 1], sorted[j]);
-  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->SetDrawOrderKey(static_cast<long long>(i + 1) * 1000000);
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->SetDrawOrderKey(static_cast<long long>(i + 1) * 100000);
 }
 
 void UiSystem::UpdateLayout() {
@@ -224,9 +224,17 @@ void UiSystem::Draw(RenderBackend& backend) {
   lastDrawn = drawn;
 }
 
-const std::vector<GraphicRaycaster*>& UiSystem::RaycastersTopmostFirst() {
+void UiSystem::RefreshOrder() {
+  long long frame = Runtime::Current().GetTime().frameCount;
+  if (frame == orderFrame) return;
+  orderFrame = frame;
   SortCanvases();
   for (Canvas* c : sorted) OrderWalk{c->DrawOrderKey()}.Walk(*c->GetGameObject());
+}
+
+const std::vector<GraphicRaycaster*>& UiSystem::RaycastersTopmostFirst() {
+  orderFrame = -1;
+  RefreshOrder();
   orderedRaycasters.clear();
   for (GraphicRaycaster* r : raycasters)
     if (r->IsActiveAndEnabled() && r->GetCanvas() && r->GetCanvas()->IsActiveAndEnabled()) orderedRaycasters.push_back(r);
@@ -252,6 +260,12 @@ bool UiSystem::PointerDown(Vector2 p, int pointerId) {
   if (pressActive) return pointerId == pressPointer;
   Graphic* g = RaycastAll(p);
   if (!g) return false;
+  BeginPress(g, p, pointerId);
+  return true;
+}
+
+bool UiSystem::BeginPress(Graphic* g, Vector2 p, int pointerId) {
+  if (pressActive || !g) return false;
   pressActive = true;
   pressPointer = pointerId;
   dragging = false;
@@ -307,11 +321,16 @@ bool UiSystem::PointerUp(Vector2 p, int pointerId) {
 bool UiSystem::Scroll(Vector2 p, float notches) {
   Graphic* g = RaycastAll(p);
   if (!g) return false;
+  ScrollAt(g, p, notches);
+  return true;
+}
+
+void UiSystem::ScrollAt(Graphic* g, Vector2 p, float notches) {
+  if (!g) return;
   if (Behaviour* b = FindHandler(g->GetGameObject(), [](IPointerHandler& h) { return h.WantsScroll(); })) {
     PointerEventData e{0, p, p, {}, {0, notches}};
     AsHandler(b)->OnScroll(e);
   }
-  return true;
 }
 
 }  // namespace engine::ui

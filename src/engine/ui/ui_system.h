@@ -47,6 +47,13 @@ class UiSystem final : public EngineSystem {
   bool PointerUp(Vector2 screenPoint, int pointerId = 0);
   // Wheel notches at a point; positive scrolls the content down the list (towards its top).
   bool Scroll(Vector2 screenPoint, float notches);
+  // The press and wheel once a raycaster has found the graphic (the input system's route).
+  // BeginPress is false when another pointer's press is in progress (the graphic still
+  // blocks it).
+  bool BeginPress(Graphic* hit, Vector2 screenPoint, int pointerId);
+  void ScrollAt(Graphic* hit, Vector2 screenPoint, float notches);
+  // Recomputes the canvases' draw order keys once per frame (raycaster priorities).
+  void RefreshOrder();
   // The graphic the topmost enabled raycaster hits, or null.
   [[nodiscard]] Graphic* RaycastAll(Vector2 screenPoint, GraphicRaycaster** hitBy = nullptr);
   // True while a press that the interface took is held.
@@ -76,6 +83,7 @@ class UiSystem final : public EngineSystem {
   std::vector<int> indices;
   int passToken = 0;
   int lastDrawn = 0;
+  long long orderFrame = -1;
 
   // The one press in progress.
   bool pressActive = false;

@@ -6,13 +6,12 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "foundation/localisation/lang.h"
+#include "foundation/prefs/custom_player_prefs.h"
 
 namespace foundation {
 namespace {
 
-// Interim store until the preference facade exists: the choice lives for the run only.
 struct LanguageState {
-  std::optional<std::string> storedCode;
   engine::Event<> onChanged;
 };
 
@@ -31,18 +30,17 @@ std::string_view LanguageChoice::Code(GameLanguage language) {
 }
 
 GameLanguage LanguageChoice::Current() {
-  auto& s = State();
-  if (!s.storedCode) return GameLanguage::Chinese;
-  if (auto l = Parse(*s.storedCode)) return *l;
-  engine::Log::Warning("Localisation: stored language '" + *s.storedCode + "' is unknown, using Chinese");
+  std::string stored = CustomPlayerPrefs::GetString(LANGUAGE_KEY, "");
+  if (stored.empty()) return GameLanguage::Chinese;
+  if (auto l = Parse(stored)) return *l;
+  engine::Log::Warning("Localisation: stored language '" + stored.substr(0, 16) + "' is unknown, using Chinese");
   return GameLanguage::Chinese;
 }
 
 void LanguageChoice::Set(GameLanguage language) {
-  auto& s = State();
-  s.storedCode = std::string(Code(language));
+  CustomPlayerPrefs::SetString(LANGUAGE_KEY, Code(language), true);
   Lang::Instance().isCn = language == GameLanguage::Chinese;
-  s.onChanged.Raise();
+  State().onChanged.Raise();
 }
 
 bool LanguageChoice::SetFromCode(std::string_view code) {

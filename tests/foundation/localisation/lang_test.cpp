@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/localisation/language.h"
+#include "foundation/prefs/custom_player_prefs.h"
 #include "testing/runtime_fixture.h"
 
 namespace foundation {
@@ -38,6 +39,25 @@ TEST_F(LangTest, UnknownLanguageCodeChangesNothing) {
   EXPECT_EQ(LanguageChoice::Current(), GameLanguage::Chinese);
   EXPECT_EQ(Lang::Instance().getWord("OK"), "好的");
   EXPECT_TRUE(log.Contains("Localisation: unknown language 'fr'"));
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST_F(LangTest, ChoiceIsKeptAsAPreferenceAndReadWhenTheTableIsBuilt) {
+  LanguageChoice::Set(GameLanguage::English);
+  EXPECT_EQ(CustomPlayerPrefs::GetString(LanguageChoice::LANGUAGE_KEY), "en");
+  Lang fresh;  // as built by the next run
+  EXPECT_EQ(fresh.getWord("OK"), "OK");
+}
+
+TEST_F(LangTest, UnreadableStoredChoiceFallsBackToChinese) {
+  CustomPlayerPrefs::SetString(LanguageChoice::LANGUAGE_KEY, "klingon", false);
+  EXPECT_EQ(LanguageChoice::Current(), GameLanguage::Chinese);
+  EXPECT_TRUE(log.Contains("Localisation: stored language 'klingon' is unknown"));
 }
 
 }  // namespace
