@@ -133,11 +133,17 @@ TEST_F(UiRenderTest, TextWrapsBetweenChineseCharactersAndAtSpaces) {
   text->SetFontSize(100);
   text->SetText("无网络链接");  // five ideographs, about 100 units each
   EXPECT_EQ(text->LineCount(350), 2);
+  // Lines just wider than "INTERNET": one word each, the longer "CONNECTION" kept whole.
+  float widest = 0;
+  for (const char* word : {"NO", "INTERNET"}) {
+    text->SetText(word);
+    widest = std::max(widest, text->PreferredSize().x);
+  }
   text->SetText("NO INTERNET CONNECTION");
   EXPECT_EQ(text->LineCount(2000), 1);
-  EXPECT_EQ(text->LineCount(700), 3);
+  EXPECT_EQ(text->LineCount(widest + 1), 3);
   text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-  EXPECT_EQ(text->LineCount(700), 1);
+  EXPECT_EQ(text->LineCount(widest + 1), 1);
 }
 
 TEST_F(UiRenderTest, ClipsChildrenToARectMask) {
