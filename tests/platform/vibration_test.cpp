@@ -49,7 +49,6 @@ TEST_F(VibrationTest, EveryKindButNoneHasADefaultPreset) {
   auto& s = GkVibrationSettings::Instance();
   EXPECT_EQ(s.DefaultAndroidPresets().size(), 14u);
   EXPECT_EQ(s.GetAndroidVibrationPreset(VibrationType::None), nullptr);
-  EXPECT_TRUE(log.Contains("No instance of GkVibrationSettings found, using default values"));
 }
 
 TEST_F(VibrationTest, SwitchDefaultsToOnAndIsStoredUnderVibration) {
@@ -63,7 +62,7 @@ TEST_F(VibrationTest, SwitchedOffReturnsBeforeTouchingTheSettings) {
   GkVibrationManager::SetIsVibrationEnabled(false);
   GkVibrationManager::PlayVibration(VibrationType::ImpactHeavy);
   EXPECT_TRUE(Played().empty());
-  EXPECT_FALSE(log.Contains("No instance of GkVibrationSettings"));
+  EXPECT_EQ(Rt().TryModule<foundation::SettingsSingletonState<GkVibrationSettings>>(), nullptr);
 }
 
 TEST_F(VibrationTest, NoneNeverLooksUpAPreset) {
