@@ -23,27 +23,43 @@ KeyCode MapKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    default: return KeyCode::None;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;  // the phone's back button
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_LEFT:
+      return KeyCode::Left;
+    case SDLK_RIGHT:
+      return KeyCode::Right;
+    case SDLK_UP:
+      return KeyCode::Up;
+    case SDLK_DOWN:
+      return KeyCode::Down;
+    default:
+      return KeyCode::None;
   }
 }
 
 int MapButton(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -113,7 +129,8 @@ bool WindowHost::Open() {
 void WindowHost::Shutdown() {
   if (window) {
     // The backend's renderer belongs to the window: it goes first.
-    if (auto* rs = rt.TryModule<RenderSystem>(); rs && rs->Backend() && rs->Backend()->GetKind() == RenderBackend::Kind::Window)
+    if (auto* rs = rt.TryModule<RenderSystem>();
+        rs && rs->Backend() && rs->Backend()->GetKind() == RenderBackend::Kind::Window)
       rs->SetBackend(nullptr);
     SDL_DestroyWindow(static_cast<SDL_Window*>(window));
     window = nullptr;

@@ -18,7 +18,7 @@ namespace engine {
 
 struct WindowHostOptions {
   std::string title = "Pinata Pop";
-  int width = 540;   // window size in screen coordinates
+  int width = 540;  // window size in screen coordinates
   int height = 960;
   bool resizable = true;
 };

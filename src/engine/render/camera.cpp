@@ -50,8 +50,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   CameraView v = View();
-  return ScreenToWorldPoint({viewport.x * static_cast<float>(v.width), viewport.y * static_cast<float>(v.height),
-                             viewport.z});
+  return ScreenToWorldPoint(
+      {viewport.x * static_cast<float>(v.width), viewport.y * static_cast<float>(v.height), viewport.z});
 }
 
 Camera* Camera::Main() {

@@ -44,9 +44,9 @@ class TrailRenderer final : public Renderer {
   PINATA_TYPE(TrailRenderer)
  public:
   // Designer fields (JSON keys in camelCase: "time", "startWidth", ...).
-  float Lifetime = 0.3f;            // seconds a point stays ("time")
-  float StartWidth = 0.1f;          // at the object, world units
-  float EndWidth = 0.0f;            // at the oldest point
+  float Lifetime = 0.3f;    // seconds a point stays ("time")
+  float StartWidth = 0.1f;  // at the object, world units
+  float EndWidth = 0.0f;    // at the oldest point
   Color StartColor = Color::White();
   Color EndColor{1, 1, 1, 0};
   float MinVertexDistance = 0.05f;  // world units between recorded points

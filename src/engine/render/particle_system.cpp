@@ -143,8 +143,9 @@ void ParticleSystem::Emit(int count) {
   float upAngle = mathf::Atan2Deg(up.y, up.x);
   for (int i = 0; i < count; ++i) {
     Particle p;
-    float dirAngle = Shape == ParticleShape::Circle ? rnd.Range(0.0f, 360.0f)
-                                                    : upAngle + rnd.Range(-std::fabs(ShapeAngle), std::fabs(ShapeAngle));
+    float dirAngle = Shape == ParticleShape::Circle
+                         ? rnd.Range(0.0f, 360.0f)
+                         : upAngle + rnd.Range(-std::fabs(ShapeAngle), std::fabs(ShapeAngle));
     Vector2 dir{std::cos(dirAngle * mathf::Deg2Rad), std::sin(dirAngle * mathf::Deg2Rad)};
     p.position = origin;
     if (ShapeRadius > 0.0f) {

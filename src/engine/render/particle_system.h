@@ -4,17 +4,14 @@
 // A system plays for `Duration` seconds (again and again when `Looping`): `BurstCount`
 // particles at the start of each cycle, plus `RateOverTime` per second while it plays.
 // The burst of a cycle comes out on the next simulation step, from where the emitter
-// is then (a pooled effect is moved after it was enabled). Each particle starts with a lifetime, speed, size, rotation and colour picked in its
-// ranges, flies from the emitter along the shape (a cone around the object's up axis, or
-// every direction for a circle), falls with gravity x `GravityModifier` and takes the
-// colour and size over lifetime (start colour x a blend from the first to the last).
-// It is drawn as `Sprite`, or as a filled circle when there is none. Play, Stop, Clear
-// and IsAlive act on child systems too unless told otherwise. Disabling the object stops
-// and clears the system; `PlayOnAwake` plays it again when the object is enabled.
-// Ranges in JSON: a number (constant) or [min, max]. Picks come from a generator of
-// their own, so effects never shift the game's random sequence.
-// Does not do: sub-emitters, collisions, noise, local-space simulation, curves beyond a
-// straight blend.
+// is then (a pooled effect is moved after it was enabled). Each particle starts with a lifetime, speed, size, rotation
+// and colour picked in its ranges, flies from the emitter along the shape (a cone around the object's up axis, or every
+// direction for a circle), falls with gravity x `GravityModifier` and takes the colour and size over lifetime (start
+// colour x a blend from the first to the last). It is drawn as `Sprite`, or as a filled circle when there is none.
+// Play, Stop, Clear and IsAlive act on child systems too unless told otherwise. Disabling the object stops and clears
+// the system; `PlayOnAwake` plays it again when the object is enabled. Ranges in JSON: a number (constant) or [min,
+// max]. Picks come from a generator of their own, so effects never shift the game's random sequence. Does not do:
+// sub-emitters, collisions, noise, local-space simulation, curves beyond a straight blend.
 #pragma once
 
 #include <memory>
@@ -39,22 +36,22 @@ class ParticleSystem final : public Renderer {
   PINATA_TYPE(ParticleSystem)
  public:
   // ---- designer fields (JSON keys in camelCase: "duration", "startLifetime", ...) ----
-  float Duration = 1.0f;              // seconds of one cycle
+  float Duration = 1.0f;  // seconds of one cycle
   bool Looping = false;
   bool PlayOnAwake = true;
-  FloatRange StartLifetime{1.0f};     // seconds
-  FloatRange StartSpeed{3.0f};        // world units per second
-  FloatRange StartSize{0.2f};         // world units (diameter)
-  FloatRange StartRotation{0.0f};     // degrees
-  FloatRange AngularVelocity{0.0f};   // degrees per second
+  FloatRange StartLifetime{1.0f};    // seconds
+  FloatRange StartSpeed{3.0f};       // world units per second
+  FloatRange StartSize{0.2f};        // world units (diameter)
+  FloatRange StartRotation{0.0f};    // degrees
+  FloatRange AngularVelocity{0.0f};  // degrees per second
   Color StartColor = Color::White();
-  int BurstCount = 0;                 // particles at the start of each cycle
-  float RateOverTime = 10.0f;         // particles per second while playing
-  float GravityModifier = 0.0f;       // x world gravity (0, -9.81)
+  int BurstCount = 0;            // particles at the start of each cycle
+  float RateOverTime = 10.0f;    // particles per second while playing
+  float GravityModifier = 0.0f;  // x world gravity (0, -9.81)
   int MaxParticles = 1000;
   ParticleShape Shape = ParticleShape::Cone;
-  float ShapeAngle = 25.0f;           // cone half-angle, degrees
-  float ShapeRadius = 0.0f;           // particles start within this distance of the emitter
+  float ShapeAngle = 25.0f;  // cone half-angle, degrees
+  float ShapeRadius = 0.0f;  // particles start within this distance of the emitter
   bool ColorOverLifetime = false;
   Color ColorOverLifetimeStart = Color::White();
   Color ColorOverLifetimeEnd{1, 1, 1, 0};
@@ -79,8 +76,8 @@ class ParticleSystem final : public Renderer {
   void Simulate(float seconds);
 
   struct Particle {
-    Vector2 position;   // world
-    Vector2 velocity;   // world units per second
+    Vector2 position;  // world
+    Vector2 velocity;  // world units per second
     float age = 0.0f, lifetime = 1.0f;
     float size = 0.2f, rotation = 0.0f, angularVelocity = 0.0f;
     Color colour;

@@ -34,32 +34,32 @@ enum class Flip : std::uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 
 
 // One textured quad.
 struct TextureDraw {
-  Rect source{};               // texture pixels, origin top-left; width or height 0: whole texture
-  Vector2 position{};          // backend pixels where the pivot lands
-  Vector2 size{};              // backend pixels
-  Vector2 pivot{0.5f, 0.5f};   // fraction of `size` from the top-left corner; rotation turns about it
-  float rotation = 0.0f;       // degrees, clockwise on screen
-  Flip flip = Flip::None;      // mirrors the picture inside its quad
-  Color tint = Color::White(); // multiplies the texture, alpha included
+  Rect source{};                // texture pixels, origin top-left; width or height 0: whole texture
+  Vector2 position{};           // backend pixels where the pivot lands
+  Vector2 size{};               // backend pixels
+  Vector2 pivot{0.5f, 0.5f};    // fraction of `size` from the top-left corner; rotation turns about it
+  float rotation = 0.0f;        // degrees, clockwise on screen
+  Flip flip = Flip::None;       // mirrors the picture inside its quad
+  Color tint = Color::White();  // multiplies the texture, alpha included
 };
 
 // A vertex of SDL_RenderGeometry-style triangles.
 struct Vertex {
   Vector2 position;  // backend pixels
   Color color;
-  Vector2 uv;        // 0..1 over the texture; ignored without one
+  Vector2 uv;  // 0..1 over the texture; ignored without one
 };
 
 // Counts since the last ResetStats (the render system resets them every frame).
 struct DrawStats {
-  int textures = 0;   // DrawTexture calls
-  int rects = 0;      // FillRect + DrawRect
+  int textures = 0;  // DrawTexture calls
+  int rects = 0;     // FillRect + DrawRect
   int lines = 0;
   int geometry = 0;   // DrawGeometry calls
   int triangles = 0;  // triangles inside those
   int clears = 0;
   int presents = 0;
-  int uploads = 0;    // textures created or re-uploaded
+  int uploads = 0;  // textures created or re-uploaded
   [[nodiscard]] int DrawCalls() const { return textures + rects + lines + geometry; }
 };
 
@@ -144,7 +144,10 @@ class NullRenderBackend final : public RenderBackend {
   [[nodiscard]] Kind GetKind() const override { return Kind::Null; }
   [[nodiscard]] int Width() const override { return width; }
   [[nodiscard]] int Height() const override { return height; }
-  void SetSize(int w, int h) { width = w; height = h; }
+  void SetSize(int w, int h) {
+    width = w;
+    height = h;
+  }
 
   void Clear(Color colour) override;
   void DrawTexture(const Texture& texture, const TextureDraw& draw) override;

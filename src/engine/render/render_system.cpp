@@ -183,8 +183,8 @@ std::shared_ptr<Asset> LoadSpriteJson(const Json& j, const std::string& file) {
   const auto& tex = base->GetTexture();
   float s = tex->SourceScale();
   Rect r{d.rect.x * s, d.rect.y * s, d.rect.width * s, d.rect.height * s};
-  if (r.width > 0.0f && (r.x < 0.0f || r.y < 0.0f || r.x + r.width > tex->Width() + 0.5f ||
-                         r.y + r.height > tex->Height() + 0.5f))
+  if (r.width > 0.0f &&
+      (r.x < 0.0f || r.y < 0.0f || r.x + r.width > tex->Width() + 0.5f || r.y + r.height > tex->Height() + 0.5f))
     throw LoadError(file + ": Sprite, field 'rect': outside the picture '" + d.image + "'");
   float ppu = d.pixelsPerUnit > 0.0f ? d.pixelsPerUnit * s : base->PixelsPerUnit();
   return std::make_shared<Sprite>(tex, r, d.pivot, ppu);

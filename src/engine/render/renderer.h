@@ -27,7 +27,8 @@ struct CameraView {
     return {(world.x - centre.x) * pixelsPerUnit + width * 0.5f, height * 0.5f - (world.y - centre.y) * pixelsPerUnit};
   }
   [[nodiscard]] Vector2 ToWorld(Vector2 pixels) const {
-    return {(pixels.x - width * 0.5f) / pixelsPerUnit + centre.x, (height * 0.5f - pixels.y) / pixelsPerUnit + centre.y};
+    return {(pixels.x - width * 0.5f) / pixelsPerUnit + centre.x,
+            (height * 0.5f - pixels.y) / pixelsPerUnit + centre.y};
   }
   // World rectangle in view (x, y is the bottom-left corner).
   [[nodiscard]] Rect WorldBounds() const {
@@ -44,7 +45,8 @@ class RenderContext {
 
   // A sprite placed by a world matrix (its pivot at the matrix origin), tinted; mirrored
   // about its pivot by the flips and by a negative determinant of the matrix.
-  void DrawSprite(const Sprite& sprite, const Affine2D& world, Color tint, bool flipX = false, bool flipY = false) const;
+  void DrawSprite(const Sprite& sprite, const Affine2D& world, Color tint, bool flipX = false,
+                  bool flipY = false) const;
   // Reusable buffers for geometry, cleared by the caller; they keep their capacity.
   std::vector<Vertex>& ScratchVertices() const { return vertices; }
   std::vector<int>& ScratchIndices() const { return indices; }

@@ -214,9 +214,7 @@ class SdlBackend final : public RenderBackend {
   }
 
  private:
-  SDL_Texture* Native(std::uint32_t id) const {
-    return id == 0 || id > textures.size() ? nullptr : textures[id - 1];
-  }
+  SDL_Texture* Native(std::uint32_t id) const { return id == 0 || id > textures.size() ? nullptr : textures[id - 1]; }
   void SetColour(Color colour) {
     SDL_Color c = ToSdl(colour);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);

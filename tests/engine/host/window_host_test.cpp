@@ -32,9 +32,9 @@ TEST_P(PacingTest, WaitsOutTheRestOfTheFrame) {
 INSTANTIATE_TEST_SUITE_P(Cases, PacingTest,
                          ::testing::Values(PacingCase{0.004, 60, 0, 1.0 / 60 - 0.004},
                                            PacingCase{0.004, 30, 0, 1.0 / 30 - 0.004},
-                                           PacingCase{0.020, 60, 0, 0.0},          // late: no wait
+                                           PacingCase{0.020, 60, 0, 0.0},               // late: no wait
                                            PacingCase{0.004, -1, 0, 1.0 / 60 - 0.004},  // unset: 60
-                                           PacingCase{0.004, 60, 1, 0.0}));        // the display paces
+                                           PacingCase{0.004, 60, 1, 0.0}));             // the display paces
 
 TEST(WindowHostDelta, IsClampedToAThirdOfASecond) {
   EXPECT_FLOAT_EQ(WindowHost::ClampDelta(1.0 / 60), 1.0f / 60);

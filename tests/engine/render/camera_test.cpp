@@ -1,6 +1,7 @@
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "render_fixture.h"
 
@@ -44,11 +45,11 @@ TEST_P(CameraConversionTest, WorldToScreenAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraConversionTest,
-    ::testing::Values(CameraCase{5.0f, 540, 960, {0, 0}, {0, 0, 0}, {270, 480}},         // centre
-                      CameraCase{5.0f, 540, 960, {0, 0}, {0, 5, 0}, {270, 960}},         // top edge
-                      CameraCase{8.89f, 1080, 1920, {0, 0}, {-5, -8.89f, 0}, {0.0675f, 0}},   // about the bottom-left
-                      CameraCase{2.0f, 200, 100, {3, -1}, {4, -1, 2}, {125, 50}},        // landscape, moved camera
-                      CameraCase{1.0f, 100, 100, {0, 0}, {-2, 0.5f, 0}, {-50, 75}}));    // off the screen
+    ::testing::Values(CameraCase{5.0f, 540, 960, {0, 0}, {0, 0, 0}, {270, 480}},             // centre
+                      CameraCase{5.0f, 540, 960, {0, 0}, {0, 5, 0}, {270, 960}},             // top edge
+                      CameraCase{8.89f, 1080, 1920, {0, 0}, {-5, -8.89f, 0}, {0.0675f, 0}},  // about the bottom-left
+                      CameraCase{2.0f, 200, 100, {3, -1}, {4, -1, 2}, {125, 50}},            // landscape, moved camera
+                      CameraCase{1.0f, 100, 100, {0, 0}, {-2, 0.5f, 0}, {-50, 75}}));        // off the screen
 
 TEST_F(CameraConversionTest, AspectFollowsTheBackendUnlessASizeIsSet) {
   Camera* cam = MakeCamera(5.0f);

@@ -1,7 +1,8 @@
+#include "engine/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/prefab.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "render_fixture.h"
 
@@ -124,8 +125,8 @@ TEST_F(ParticleSystemTest, APooledEffectBurstsWhereItWasMovedAfterEnabling) {
   ps->BurstCount = 4;
   ps->StartSpeed = 0.0f;
   ps->StartLifetime = 1.0f;
-  ps->GetGameObject()->SetActive(false);  // back in its pool
-  ps->GetGameObject()->SetActive(true);   // taken out: plays on enable...
+  ps->GetGameObject()->SetActive(false);       // back in its pool
+  ps->GetGameObject()->SetActive(true);        // taken out: plays on enable...
   ps->GetTransform()->SetPosition({5, 1, 0});  // ...then moved into place in the same frame
   ps->Play();
   Step();

@@ -1,9 +1,10 @@
 // The render system with the null backend: what gets drawn, in which order, the overlay
 // passes, and texture uploads across frames and backends.
+#include "engine/render/render_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/line_renderer.h"
-#include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "render_fixture.h"
 
@@ -38,9 +39,9 @@ TEST_F(RenderSystemTest, DrawsBySortingLayerThenOrderThenDepthThenCreation) {
   MakeSprite(d, {0, 0, 5});  // farther away: drawn before b although made later
   MakeSprite(e);             // same place as b, made later: over it
   Step();
-  EXPECT_EQ(DrawnTextures(), (std::vector<const Texture*>{d->GetTexture().get(), b->GetTexture().get(),
-                                                          e->GetTexture().get(), a->GetTexture().get(),
-                                                          c->GetTexture().get()}));
+  EXPECT_EQ(DrawnTextures(),
+            (std::vector<const Texture*>{d->GetTexture().get(), b->GetTexture().get(), e->GetTexture().get(),
+                                         a->GetTexture().get(), c->GetTexture().get()}));
 }
 
 TEST_F(RenderSystemTest, OnlyEnabledActiveVisibleRenderersAreDrawn) {
@@ -54,8 +55,8 @@ TEST_F(RenderSystemTest, OnlyEnabledActiveVisibleRenderersAreDrawn) {
   MakeSprite(s, {50, 0, 0});  // far off-screen: culled
   auto* destroyed = MakeSprite(s);
   Destroy(destroyed->GetGameObject());
-  MakeSprite(nullptr);        // no sprite: nothing to draw
-  Step();                     // the destroyed one still draws this frame
+  MakeSprite(nullptr);  // no sprite: nothing to draw
+  Step();               // the destroyed one still draws this frame
   Step();
   EXPECT_EQ(Null().Stats().textures, 1);
   EXPECT_EQ(RenderSystem::Get().RendererCount(), 3);

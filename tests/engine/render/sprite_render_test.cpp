@@ -60,17 +60,52 @@ const Color kWhite = Color::White();
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpritePlacementTest,
     ::testing::Values(
-        PlacementCase{"Plain", {}, 0, kOne, false, false, kWhite, {{75, 75, kRed}, {125, 75, kBlue}, {100, 125, kGreen}, {40, 100, kBackground}}},
-        PlacementCase{"FlipX", {}, 0, kOne, true, false, kWhite, {{75, 75, kBlue}, {125, 75, kRed}, {100, 125, kGreen}}},
-        PlacementCase{"FlipY", {}, 0, kOne, false, true, kWhite, {{100, 75, kGreen}, {75, 125, kRed}, {125, 125, kBlue}}},
-        PlacementCase{"NegativeScaleMirrors", {}, 0, {-1, 1, 1}, false, false, kWhite, {{75, 75, kBlue}, {125, 75, kRed}}},
-        PlacementCase{"QuarterTurnCounterClockwise", {}, 90, kOne, false, false, kWhite,
+        PlacementCase{"Plain",
+                      {},
+                      0,
+                      kOne,
+                      false,
+                      false,
+                      kWhite,
+                      {{75, 75, kRed}, {125, 75, kBlue}, {100, 125, kGreen}, {40, 100, kBackground}}},
+        PlacementCase{
+            "FlipX", {}, 0, kOne, true, false, kWhite, {{75, 75, kBlue}, {125, 75, kRed}, {100, 125, kGreen}}},
+        PlacementCase{
+            "FlipY", {}, 0, kOne, false, true, kWhite, {{100, 75, kGreen}, {75, 125, kRed}, {125, 125, kBlue}}},
+        PlacementCase{
+            "NegativeScaleMirrors", {}, 0, {-1, 1, 1}, false, false, kWhite, {{75, 75, kBlue}, {125, 75, kRed}}},
+        PlacementCase{"QuarterTurnCounterClockwise",
+                      {},
+                      90,
+                      kOne,
+                      false,
+                      false,
+                      kWhite,
                       {{75, 75, kBlue}, {75, 125, kRed}, {125, 100, kGreen}}},
-        PlacementCase{"MovedRightHalfAUnit", {0.5f, 0, 0}, 0, kOne, false, false, kWhite,
+        PlacementCase{"MovedRightHalfAUnit",
+                      {0.5f, 0, 0},
+                      0,
+                      kOne,
+                      false,
+                      false,
+                      kWhite,
                       {{125, 75, kRed}, {175, 75, kBlue}, {75, 75, kBackground}}},
-        PlacementCase{"ScaledHalf", {}, 0, {0.5f, 0.5f, 1}, false, false, kWhite,
+        PlacementCase{"ScaledHalf",
+                      {},
+                      0,
+                      {0.5f, 0.5f, 1},
+                      false,
+                      false,
+                      kWhite,
                       {{87, 87, kRed}, {112, 87, kBlue}, {100, 112, kGreen}, {70, 70, kBackground}}},
-        PlacementCase{"Tinted", {}, 0, kOne, false, false, Color{0.5f, 1, 1, 1}, {{75, 75, Color32{128, 0, 0, 255}}, {100, 125, kGreen}}}),
+        PlacementCase{"Tinted",
+                      {},
+                      0,
+                      kOne,
+                      false,
+                      false,
+                      Color{0.5f, 1, 1, 1},
+                      {{75, 75, Color32{128, 0, 0, 255}}, {100, 125, kGreen}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SpriteAssetTest : public RenderTest {};
@@ -134,8 +169,8 @@ TEST_F(SpriteAssetTest, BrokenPictureLogsAndGivesNull) {
 
 TEST_F(SpriteAssetTest, PngWithAHugeHeaderIsRefusedBeforeDecoding) {
   // A valid signature and IHDR claiming 100000 x 100000 pixels.
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> png = {0x89, 'P',  'N',  'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                   1,    0x86, 0xA0, 0,   1,    0x86, 0xA0, 8,    6, 0, 0, 0,  0,   0,   0,   0};
   EXPECT_EQ(LoadTextureFromMemory(png, "download"), nullptr);
   EXPECT_TRUE(log.Contains("too large"));
 }
