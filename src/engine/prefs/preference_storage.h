@@ -10,7 +10,7 @@
 // Durability: the file runs in WAL mode with synchronous=FULL. A Save() that returned true
 // has been written and fsync'ed to the write-ahead log, so it survives the process being
 // killed (SIGKILL, crash) and also a power cut or kernel panic right after the call. The
-// price is one fsync per save: bench/prefs_bench.cpp measured about 110 us per save on the
+// price is one fsync per save: bench/prefs_bench.cpp measured 0.1-0.16 ms per save on the
 // development machine against 17 us with synchronous=NORMAL; on a phone's flash an fsync
 // takes milliseconds. The game saves at once only on coin, purchase and setting changes,
 // never per frame, so it pays that price rarely; NORMAL would let the last payouts and
