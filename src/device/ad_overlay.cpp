@@ -101,7 +101,7 @@ void AdOverlay::Build() {
         Color::FromHex("#fff7ec"));
   countdown = Label(Child(card, "Countdown", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 220}, {0, -180}), "", 160,
                     Color::FromHex("#ffd23f"));
-  hint = Label(Child(card, "Hint", {0, 0}, {1, 0}, {-80, 120}, {0, 220}), "", 44, Color::FromHex("#fff7ec"));
+  hint = Label(Child(card, "Hint", {0, 0}, {1, 0}, {-80, 140}, {0, 230}), "", 44, Color::FromHex("#fff7ec"));
 
   engine::GameObject* track = Child(card, "ProgressTrack", {0, 0}, {1, 0}, {-120, 36}, {0, 100});
   Panel(track, Color::FromHex("#2b1b3d"));
@@ -122,7 +122,7 @@ void AdOverlay::Refresh() {
   countdown->SetText(std::to_string(m.SecondsLeft()));
   progress->SetFillAmount(m.Progress());
   if (m.Kind() == AdKind::Rewarded) {
-    hint->SetText(m.Finished() ? "奖励已获得" : "看完视频即可获得奖励，提前关闭没有奖励");
+    hint->SetText(m.Finished() ? "奖励已获得" : "看完视频即可获得奖励\n提前关闭没有奖励");
   } else {
     hint->SetText(m.Finished() ? "" : "广告结束后可以关闭");
   }
