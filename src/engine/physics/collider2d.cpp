@@ -44,10 +44,10 @@ bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
 
 // A polygon usable by Box2D: enough area and no edge shorter than its welding distance
 // (otherwise it silently replaces the shape with a unit box).
-bool UsablePolygon(const std::vector<b2Vec2>& pts) {
-  if (pts.size() < 3 || pts.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
+bool UsablePolygon(const b2Vec2* pts, int count) {
+  if (count < 3 || count > b2_maxPolygonVertices) return false;
   float area = 0.0f;
-  for (std::size_t i = 0, n = pts.size(); i < n; ++i) {
+  for (int i = 0, n = count; i < n; ++i) {
     b2Vec2 a = pts[i], b = pts[(i + 1) % n];
     if (b2DistanceSquared(a, b) < 4.0f * b2_linearSlop * b2_linearSlop) return false;
     area += b2Cross(a, b);
@@ -226,7 +226,9 @@ void Collider2D::Sync() {
   if (IsBuilt() && home == target && attachedBody == rb && !NeedsRebuild()) return;
 
   DestroyFixtures(false);
-  std::vector<Piece> pieces;
+  // Scratch kept by the world: pooled objects rebuild their shapes without allocating.
+  std::vector<Piece>& pieces = w.scratchPieces;
+  pieces.clear();
   BuildPieces(pieces);
   b2FixtureDef fd;
   fd.friction = friction;
@@ -241,7 +243,7 @@ void Collider2D::Sync() {
     return ToB2(Rotate(q, place.angle) + place.position);
   };
   bool mirrored = place.scale.x * place.scale.y < 0.0f;
-  std::vector<b2Vec2> pts;
+  std::array<b2Vec2, b2_maxPolygonVertices> pts{};
   int skipped = 0;
   for (const Piece& piece : pieces) {
     if (piece.circle) {
@@ -256,15 +258,15 @@ void Collider2D::Sync() {
       fd.shape = &circle;
       fixtures.push_back(target->CreateFixture(&fd));
     } else {
-      pts.clear();
-      for (Vector2 v : piece.points) pts.push_back(toBody(v));
-      if (mirrored) std::reverse(pts.begin(), pts.end());
-      if (!UsablePolygon(pts)) {
+      int n = std::min(piece.count, b2_maxPolygonVertices);
+      for (int i = 0; i < n; ++i) pts[static_cast<std::size_t>(i)] = toBody(piece.points[static_cast<std::size_t>(i)]);
+      if (mirrored) std::reverse(pts.begin(), pts.begin() + n);
+      if (!UsablePolygon(pts.data(), n)) {
         ++skipped;
         continue;
       }
       b2PolygonShape poly;
-      poly.Set(pts.data(), static_cast<int32>(pts.size()));
+      poly.Set(pts.data(), n);
       fd.shape = &poly;
       fixtures.push_back(target->CreateFixture(&fd));
     }
@@ -360,8 +362,12 @@ void BoxCollider2D::Fields(FieldVisitor& v) {
 void BoxCollider2D::BuildPieces(std::vector<Piece>& out) const {
   Piece p;
   float hx = size.x * 0.5f, hy = size.y * 0.5f;
-  p.points = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-  out.push_back(std::move(p));
+  p.count = 4;
+  p.points[0] = {-hx, -hy};
+  p.points[1] = {hx, -hy};
+  p.points[2] = {hx, hy};
+  p.points[3] = {-hx, hy};
+  out.push_back(p);
 }
 
 void CircleCollider2D::SetRadius(float value) {
@@ -381,7 +387,7 @@ void CircleCollider2D::BuildPieces(std::vector<Piece>& out) const {
   Piece p;
   p.circle = true;
   p.radius = radius;
-  out.push_back(std::move(p));
+  out.push_back(p);
 }
 
 void PolygonCollider2D::SetPoints(std::vector<Vector2> value) {
@@ -408,8 +414,9 @@ void PolygonCollider2D::BuildPieces(std::vector<Piece>& out) const {
     convex = Cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]) >= 0.0f;
   if (convex && p.size() <= static_cast<std::size_t>(b2_maxPolygonVertices)) {
     Piece piece;
-    piece.points = std::move(p);
-    out.push_back(std::move(piece));
+    piece.count = static_cast<int>(p.size());
+    std::copy(p.begin(), p.end(), piece.points.begin());
+    out.push_back(piece);
     return;
   }
   // Ear clipping into triangles: enough for the outlines designers draw.
@@ -428,8 +435,11 @@ void PolygonCollider2D::BuildPieces(std::vector<Piece>& out) const {
       }
       if (!empty) continue;
       Piece tri;
-      tri.points = {a, b, c};
-      out.push_back(std::move(tri));
+      tri.count = 3;
+      tri.points[0] = a;
+      tri.points[1] = b;
+      tri.points[2] = c;
+      out.push_back(tri);
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
       clipped = true;
       break;
@@ -438,8 +448,9 @@ void PolygonCollider2D::BuildPieces(std::vector<Piece>& out) const {
   }
   if (rest.size() == 3 && SignedArea(rest) > 0.0f) {
     Piece tri;
-    tri.points = rest;
-    out.push_back(std::move(tri));
+    tri.count = 3;
+    std::copy(rest.begin(), rest.end(), tri.points.begin());
+    out.push_back(tri);
   }
 }
 

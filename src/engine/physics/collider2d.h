@@ -80,12 +80,13 @@ class Collider2D : public PhysicsComponent {
   Collider2D() = default;
   // Called when a shape field changes: the collider is rebuilt before the next step.
   void ShapeChanged();
-  // Local-space geometry, before the object's scale: one convex piece per call of `emit`.
+  // Local-space geometry, before the object's scale and the offset: convex pieces.
   struct Piece {
     bool circle = false;
     Vector2 center{};
     float radius = 0.0f;
-    std::vector<Vector2> points;  // convex, counter-clockwise, 3..8 points
+    int count = 0;  // convex, counter-clockwise, 3..8 points
+    std::array<Vector2, 8> points{};
   };
   virtual void BuildPieces(std::vector<Piece>& out) const = 0;
 

@@ -81,6 +81,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   std::vector<b2Body*> doomedBodies;
   std::vector<Event> events;
   std::vector<Pair> pairs;
+  std::vector<Collider2D::Piece> scratchPieces;
 
   // Lists of components with their slot stored in the component (O(1) removal).
   template <class T>

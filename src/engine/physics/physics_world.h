@@ -19,17 +19,19 @@
 //     the other; on each side the enabled behaviours of the collider's object receive, in
 //     component order, then those of its Rigidbody2D's object when that is another
 //     (an ancestor) object;
-//   - an event whose colliders have both left play (destroyed, switched off, deactivated)
-//     before its turn is dropped, but once an event is being delivered both sides get it,
-//     so a shell that returns itself to its pool still reaches the pinata's handler;
-//   - OnTriggerEnter2D once per begin of a trigger contact, OnTriggerExit2D once per end
-//     of a contact that was entered, OnCollisionEnter2D once per begin of a solid contact
-//     (per pair of colliders). Colliders that are destroyed send no exit (nothing is left to
-//     name); colliders switched off or deactivated do.
-// Trigger contacts are reported whenever one side is a trigger and one side has a
-// Rigidbody2D or the trigger moves with its transform (including shells that carry only a
-// collider); solid contacts need a dynamic body on one side. Colliders attached to the
-// same Rigidbody2D never touch each other.
+//   - a begin whose colliders are not both in play any more when its turn comes (one was
+//     destroyed, switched off or deactivated by an earlier handler) is dropped, but once an
+//     event is being delivered both sides get it, so a shell that returns itself to its
+//     pool still reaches the pinata's handler and starts no second contact in that step;
+//   - OnTriggerEnter2D once per begin of a trigger contact, OnTriggerExit2D once per end of
+//     a trigger contact that was entered, OnCollisionEnter2D once per begin of a solid
+//     contact, per pair of colliders (a collider split into pieces counts once). Colliders
+//     that are destroyed send no exit (nothing is left to name); colliders switched off or
+//     deactivated do, at the next step.
+// Trigger contacts are reported for every pair in which one side is a trigger, whatever the
+// bodies (a shell that carries only a collider lands on static walls); solid contacts need
+// a dynamic body on one side. Colliders attached to the same Rigidbody2D never touch each
+// other.
 // Safety: value changes (velocity, impulses, drag, gravity scale, mass) apply at once;
 // structural changes (creating, destroying, switching bodies, colliders and joints) apply at
 // once outside the step and wait until the dispatch has ended when they happen inside a
