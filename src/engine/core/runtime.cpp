@@ -16,9 +16,16 @@ Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), previous(gCurr
 
 Runtime::~Runtime() {
   scene.Clear();
-  // Modules go in reverse order of creation: later modules may use earlier ones.
+  // Modules go in reverse order of creation: later modules may use earlier ones. Each
+  // leaves the lookup before it is destroyed, so a destructor that asks for a module
+  // already gone gets a fresh one (or null from TryModule), never a dangling one.
   systems.clear();
-  while (!moduleOrder.empty()) moduleOrder.pop_back();
+  while (!moduleOrder.empty()) {
+    std::unique_ptr<HolderBase> last = std::move(moduleOrder.back());
+    moduleOrder.pop_back();
+    modules.erase(last->key);
+    last.reset();
+  }
   modules.clear();
   gCurrent = previous;
 }

@@ -71,6 +71,7 @@ class Runtime {
     auto it = modules.find(std::type_index(typeid(T)));
     if (it != modules.end()) return *static_cast<T*>(it->second);
     auto holder = std::make_unique<Holder<T>>();
+    holder->key = std::type_index(typeid(T));
     T* raw = &holder->value;
     modules.emplace(std::type_index(typeid(T)), raw);
     moduleOrder.push_back(std::move(holder));
@@ -107,6 +108,7 @@ class Runtime {
  private:
   struct HolderBase {
     virtual ~HolderBase() = default;
+    std::type_index key = std::type_index(typeid(void));
   };
   template <class T>
   struct Holder final : HolderBase {

@@ -8,34 +8,18 @@
 namespace engine {
 namespace {
 
+// The size is the render system's output size, so cameras, input and canvases agree.
 struct ScreenState {
-  int width = 0;
-  int height = 0;
   std::optional<Rect> safeArea;
 };
 
 ScreenState& State() { return Runtime::Current().Module<ScreenState>(); }
 
-RenderBackend* CurrentBackend() {
-  auto* rs = Runtime::Current().TryModule<RenderSystem>();
-  return rs ? rs->Backend() : nullptr;
-}
-
 }  // namespace
 
-int Screen::Width() {
-  auto& s = State();
-  if (s.width > 0) return s.width;
-  if (auto* b = CurrentBackend(); b && b->Width() > 0) return b->Width();
-  return 1080;
-}
+int Screen::Width() { return RenderSystem::Get().OutputWidth(); }
 
-int Screen::Height() {
-  auto& s = State();
-  if (s.height > 0) return s.height;
-  if (auto* b = CurrentBackend(); b && b->Height() > 0) return b->Height();
-  return 1920;
-}
+int Screen::Height() { return RenderSystem::Get().OutputHeight(); }
 
 Rect Screen::SafeArea() {
   float w = static_cast<float>(Width()), h = static_cast<float>(Height());
@@ -49,13 +33,8 @@ Rect Screen::SafeArea() {
 }
 
 void Screen::SetSize(int width, int height) {
-  auto& s = State();
-  if (width <= 0 || height <= 0) {
-    s.width = s.height = 0;
-    return;
-  }
-  s.width = width;
-  s.height = height;
+  if (width <= 0 || height <= 0) width = height = 0;
+  RenderSystem::Get().SetOutputSize(width, height);
 }
 
 void Screen::ClearSize() { SetSize(0, 0); }

@@ -2,8 +2,9 @@
 // by notches and rounded corners), as the host reports them.
 //   float top = (Screen::Height() - Screen::SafeArea().y - Screen::SafeArea().height) / Screen::Height();
 //   Screen::SetSize(1080, 2340);  Screen::SetSafeArea({0, 0, 1080, 2210});  // a notch, in a test
-// Pixels, origin at the bottom-left corner, y up (as pointer positions). Without a size
-// set, the size is the render backend's drawable size, else 1080 x 1920; without a safe
+// Pixels, origin at the bottom-left corner, y up (as pointer positions). The size is the
+// render system's output size (set, else the backend's drawable size, else 1080 x 1920),
+// so cameras, input and canvases always agree; without a safe
 // area set, it is the whole screen. Does not do: orientation, DPI.
 #pragma once
 
