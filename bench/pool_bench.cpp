@@ -2,7 +2,8 @@
 // circle collider, dynamic rigidbody): a pop and a push against Instantiate and Destroy,
 // bare and inside frames where physics takes the bodies in and out. Reports heap
 // allocations per iteration (the pooled path's goal is none) and, in BM_Ratio, how many
-// times cheaper the pool is (goal: 20 or more).
+// times cheaper the pool is (goal: 20 or more); BM_Ratio/0 is the coin, BM_Ratio/1 the
+// same template without physics (a sprite only), which shows the pool's own share.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,7 +32,7 @@ struct World {
   std::unique_ptr<Runtime> rt;
   std::unique_ptr<GameObject> coin;
 
-  World() {
+  explicit World(bool physics = true) {
     RuntimeOptions o;
     o.clock = std::make_unique<FakeClock>();
     rt = std::make_unique<Runtime>(std::move(o));
@@ -42,9 +43,13 @@ struct World {
     UseNullRendering(*rt, 540, 960);
     auto tex = Texture::FromImage(Image::Filled(32, 32, Color32{255, 200, 0, 255}));
     coin = GameObject::CreateDetached("Coin");
-    coin->AddComponent<SpriteRenderer>()->SetSprite(std::make_shared<Sprite>(tex, Rect{0, 0, 32, 32}));
-    coin->AddComponent<CircleCollider2D>()->SetRadius(0.16f);
-    coin->AddComponent<Rigidbody2D>();
+    auto sprite = std::make_shared<Sprite>(tex, Rect{0, 0, 32, 32});
+    AssetDatabase::Put("sprites/bench/coin.png", sprite);  // copies refer to it by path
+    coin->AddComponent<SpriteRenderer>()->SetSprite(sprite);
+    if (physics) {
+      coin->AddComponent<CircleCollider2D>()->SetRadius(0.16f);
+      coin->AddComponent<Rigidbody2D>();
+    }
     // The floor the coins fall on, so steps have contacts to find.
     GameObject* floor = GameObject::Create("Floor");
     floor->GetTransform()->SetPosition({0, -4, 0});
@@ -59,34 +64,48 @@ struct World {
 Vector3 Spot(int i) { return {static_cast<float>(i % 8) * 0.4f - 1.6f, 2.0f + static_cast<float>(i / 8) * 0.4f, 0}; }
 
 // ---- bare operations -----------------------------------------------------------------
+// A frame runs (untimed, its allocations not counted) every kFlush operations, as in play:
+// physics takes the bodies in and out at its step, and its move buffer would otherwise
+// grow without bound.
+
+constexpr int kFlush = 32;
+
+template <class Op>
+void RunOps(benchmark::State& state, World& w, Op op) {
+  std::uint64_t allocs = 0;
+  int n = 0;
+  for (auto _ : state) {
+    auto before = bench::Allocations();
+    op(n);
+    allocs += bench::Allocations() - before;
+    if (++n % kFlush == 0) {
+      state.PauseTiming();
+      w.Step();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
 
 void BM_PoolPopPush(benchmark::State& state) {
   World w;
   ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
   w.Step();  // the pool starts
-  for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());  // the copy exists and rests
-  int i = 0;
-  auto before = bench::Allocations();
-  for (auto _ : state) {
-    Vector3 at = Spot(i++);
+  for (int i = 0; i < 4; ++i) {  // the copy exists and has rested; lists have their sizes
+    ObjectPoolHelper::ReturnToPool(pool->Pop());
+    w.Step();
+  }
+  RunOps(state, w, [&](int i) {
+    Vector3 at = Spot(i);
     GameObject* c = pool->Pop([&](GameObject* g) { g->GetTransform()->SetPosition(at); });
     ObjectPoolHelper::ReturnToPool(c);
-  }
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  });
 }
 BENCHMARK(BM_PoolPopPush);
 
 void BM_InstantiateDestroy(benchmark::State& state) {
   World w;
-  int i = 0;
-  auto before = bench::Allocations();
-  for (auto _ : state) {
-    GameObject* c = Instantiate(*w.coin, Spot(i++), {});
-    DestroyImmediate(c);
-  }
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  RunOps(state, w, [&](int i) { DestroyImmediate(Instantiate(*w.coin, Spot(i), {})); });
 }
 BENCHMARK(BM_InstantiateDestroy);
 
@@ -136,27 +155,32 @@ BENCHMARK(BM_InstantiateRound);
 // ---- the ratio, measured side by side --------------------------------------------------
 
 void BM_Ratio(benchmark::State& state) {
-  World w;
+  World w(state.range(0) == 0);
   ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
   w.Step();
   for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
   using Clock = std::chrono::steady_clock;
   double pooled = 0, fresh = 0;
-  constexpr int kReps = 2000;
+  constexpr int kReps = 2048;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kReps; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
-    auto t1 = Clock::now();
-    for (int i = 0; i < kReps; ++i) DestroyImmediate(Instantiate(*w.coin, Spot(i), {}));
-    auto t2 = Clock::now();
-    pooled += std::chrono::duration<double>(t1 - t0).count();
-    fresh += std::chrono::duration<double>(t2 - t1).count();
+    for (int i = 0; i < kReps; i += kFlush) {
+      auto t0 = Clock::now();
+      for (int k = 0; k < kFlush; ++k) ObjectPoolHelper::ReturnToPool(pool->Pop());
+      auto t1 = Clock::now();
+      w.Step();
+      auto t2 = Clock::now();
+      for (int k = 0; k < kFlush; ++k) DestroyImmediate(Instantiate(*w.coin, Spot(k), {}));
+      auto t3 = Clock::now();
+      w.Step();
+      pooled += std::chrono::duration<double>(t1 - t0).count();
+      fresh += std::chrono::duration<double>(t3 - t2).count();
+    }
   }
   state.counters["instantiate/pool"] = fresh / pooled;
   state.counters["pool_ns"] = pooled * 1e9 / (static_cast<double>(state.iterations()) * kReps);
   state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * kReps);
 }
-BENCHMARK(BM_Ratio)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "foundation/register.h"
 
+#include "engine/core/application.h"
 #include "engine/core/registry.h"
 #include "foundation/custom_gui.h"
 #include "foundation/pool/object_pool.h"
@@ -14,6 +15,10 @@ void RegisterFoundationTypes() {
   engine::ComponentRegistry::Register<ObjectPool>();
   engine::ComponentRegistry::Register<PoolManager>();
   engine::ComponentRegistry::Register<PoolableObjectInfo>();
+}
+
+void AddFoundationStartupHooks() {
+  engine::Application::AddStartupHook([] { CustomGUI::EnsureCreated(); });
 }
 
 }  // namespace foundation

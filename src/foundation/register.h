@@ -1,11 +1,13 @@
 // Registers the foundation's component types (scheduler, debug overlay, pools) so that
-// templates and scenes can name them. Call once at start-up, after the engine's types;
-// idempotent.
-//   foundation::RegisterFoundationTypes();
+// templates and scenes can name them, and its start-up hook.
+//   foundation::RegisterFoundationTypes();    // idempotent; tests call it too
+//   foundation::AddFoundationStartupHooks();  // once per process, by the app
 #pragma once
 
 namespace foundation {
 
 void RegisterFoundationTypes();
+// A start-up hook that makes the debug overlay switch (CustomGUI) in debug runtimes.
+void AddFoundationStartupHooks();
 
 }  // namespace foundation

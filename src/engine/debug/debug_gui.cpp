@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -178,6 +179,8 @@ void DebugGui::RunFrame(RenderBackend* backend) {
   displaySize = backend ? Vector2{static_cast<float>(backend->Width()), static_cast<float>(backend->Height())}
                         : Vector2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
   io.DisplaySize = ImVec2(displaySize.x, displaySize.y);
+  // ImGui's font is drawn for a 960-pixel-high phone screen; grow it on larger ones.
+  io.FontGlobalScale = std::max(1.0f, std::floor(displaySize.y / 960.0f * 2.0f) / 2.0f);
   io.DeltaTime = std::max(rt.GetTime().unscaledDeltaTime, 1e-4f);
   io.MousePos = input.pointer.x < 0.0f ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(input.pointer.x, input.pointer.y);
   for (int b = 0; b < 3; ++b) io.MouseDown[b] = input.buttonHeld[b] || input.buttonPressed[b];

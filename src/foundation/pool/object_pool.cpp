@@ -8,24 +8,6 @@
 namespace foundation {
 namespace {
 
-// Walks `go` and, with `descendants`, its active descendants, calling `fn` on every
-// IPoolCallback component. No allocation: a plain recursive walk.
-template <class F>
-void ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
-  const auto& comps = go.Components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    engine::Component* c = comps[i].get();
-    if (!c->IsAlive()) continue;
-    if (auto* cb = dynamic_cast<IPoolCallback*>(c)) fn(*cb);
-  }
-  if (!descendants) return;
-  const auto& children = go.Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    engine::GameObject& ch = *children[i];
-    if (ch.IsAlive() && ch.ActiveInHierarchy()) ForEachCallback(ch, true, fn);
-  }
-}
-
 std::string MissingTemplate(const engine::GameObject* poolObject) {
   return "Template of the pool is missing: " + (poolObject ? poolObject->Name() : std::string("(no object)"));
 }
@@ -33,6 +15,13 @@ std::string MissingTemplate(const engine::GameObject* poolObject) {
 }  // namespace
 
 // ---- PoolableObjectInfo ------------------------------------------------------------
+
+PoolableObjectInfo* PoolableObjectInfo::Of(const engine::GameObject& go) {
+  // Type names are unique among registered components, and the class is final.
+  for (const auto& c : go.Components())
+    if (c->TypeName() == kTypeName && c->IsAlive()) return static_cast<PoolableObjectInfo*>(c.get());
+  return nullptr;
+}
 
 void PoolableObjectInfo::ReturnToPool() {
   ObjectPool* pool = poolReference.Get();
@@ -57,6 +46,31 @@ engine::Transform* PoolableObjectInfo::CachedTransform() {
 void PoolableObjectInfo::Fields(engine::FieldVisitor& v) { v("poolReference", poolReference); }
 
 // ---- ObjectPool --------------------------------------------------------------------
+
+bool ObjectPool::IsCallbackType(const engine::Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, is] : callbackTypes)
+    if (t == type) return is;
+  bool is = dynamic_cast<const IPoolCallback*>(&c) != nullptr;
+  callbackTypes.emplace_back(type, is);
+  return is;
+}
+
+template <class F>
+void ObjectPool::ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
+  const auto& comps = go.Components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    engine::Component* c = comps[i].get();
+    if (!c->IsAlive() || !IsCallbackType(*c)) continue;
+    fn(*dynamic_cast<IPoolCallback*>(c));
+  }
+  if (!descendants) return;
+  const auto& children = go.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    engine::GameObject& ch = *children[i];
+    if (ch.IsAlive() && ch.ActiveInHierarchy()) ForEachCallback(ch, true, fn);
+  }
+}
 
 void ObjectPool::SetTemplate(const engine::GameObject* t) {
   templatePrefab.reset();
@@ -98,7 +112,7 @@ engine::GameObject* ObjectPool::CreateNewObject() {
   // Named and marked before it joins the scene, so its Awake already sees both.
   auto copy = engine::CloneDetached(*t);
   copy->SetName(t->Name());
-  auto* info = copy->GetComponent<PoolableObjectInfo>();
+  auto* info = PoolableObjectInfo::Of(*copy);
   if (!info) info = copy->AddComponent<PoolableObjectInfo>();
   info->SetPoolReference(this);
   return engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
@@ -113,7 +127,7 @@ engine::GameObject* ObjectPool::Pop(PreAction preAction) {
     return nullptr;
   }
   obj->SetActive(true);
-  auto* info = obj->GetComponent<PoolableObjectInfo>();
+  auto* info = PoolableObjectInfo::Of(*obj);
   if (info) info->SetInPool(false);
   if (preAction) preAction(obj);
   ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnCreateFromPool(); });
@@ -124,7 +138,7 @@ engine::GameObject* ObjectPool::Pop(PreAction preAction) {
 
 void ObjectPool::Push(engine::GameObject* obj) {
   if (!obj || !obj->IsAlive()) return;
-  auto* info = obj->GetComponent<PoolableObjectInfo>();
+  auto* info = PoolableObjectInfo::Of(*obj);
   if (!info) {
     // Callers go through ObjectPoolHelper, which never gets here without a marker; a
     // direct push still leaves the copy able to come back.
@@ -229,7 +243,7 @@ engine::Transform* PoolManager::PoolObjectsRoot() {
 
 void ObjectPoolHelper::ReturnToPool(engine::GameObject* obj) {
   if (!obj || !obj->IsAlive()) return;
-  if (auto* info = obj->GetComponent<PoolableObjectInfo>())
+  if (auto* info = PoolableObjectInfo::Of(*obj))
     info->ReturnToPool();
   else
     engine::Destroy(obj);
@@ -239,7 +253,7 @@ engine::GameObject* ObjectPoolHelper::Clone(const engine::GameObject* templateOb
                                             ObjectPool::PreAction preAction) {
   if (!templateObject) return nullptr;
   ObjectPool* pool = nullptr;
-  if (auto* info = templateObject->GetComponent<PoolableObjectInfo>())
+  if (auto* info = PoolableObjectInfo::Of(*templateObject))
     pool = info->GetPool();
   else if (autocreatepool)
     if (PoolManager* m = PoolManager::Instance()) pool = m->PoolForObject(templateObject);

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -44,6 +46,9 @@ class IPoolCallback {
 class PoolableObjectInfo final : public engine::Component {
   PINATA_TYPE(PoolableObjectInfo)
  public:
+  // The marker on `go`, or null; cheaper than GetComponent (no casts on the way).
+  [[nodiscard]] static PoolableObjectInfo* Of(const engine::GameObject& go);
+
   // Back to its pool unless it is already resting there or has no pool.
   void ReturnToPool();
   // The pool, found or made for this object first when none is set.
@@ -109,6 +114,14 @@ class ObjectPool : public engine::Behaviour {
   void Fields(engine::FieldVisitor& v) override;
 
  private:
+  // Calls `fn` on every IPoolCallback component of `go` and, with `descendants`, of its
+  // active descendants.
+  template <class F>
+  void ForEachCallback(engine::GameObject& go, bool descendants, F&& fn);
+  // Whether a component type implements IPoolCallback, found once per type: the test is
+  // a cross-cast, far dearer than this lookup, and few types ever pass through a pool.
+  [[nodiscard]] bool IsCallbackType(const engine::Component& c);
+  std::vector<std::pair<const std::type_info*, bool>> callbackTypes;
   std::shared_ptr<engine::Prefab> templatePrefab;  // keeps a prefab template alive
   engine::Ref<const engine::GameObject> templateObject;
   engine::Ref<engine::Transform> parent;

@@ -3,6 +3,7 @@
 #include "engine/debug/debug_gui.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/screen.h"
 #include "testing/runtime_fixture.h"
 
 namespace engine {
@@ -99,11 +100,10 @@ TEST_F(DebugGuiTest, OnABackendTheOverlayIsDrawnAsTexturedTrianglesOncePerFrame)
 
 TEST_F(DebugGuiTest, TheOverlayAppearsInOffscreenPixels) {
   if (!UseOffscreenRendering(Rt(), 540, 960)) GTEST_SKIP() << "no software renderer";
+  DebugGui::Get();
   StepFrames(2);
   auto pixels = RenderSystem::Get().Backend()->ReadPixels();
   ASSERT_TRUE(pixels.has_value());
-  SavePng(*pixels, "/tmp/overlay.png");
-  printf("drew %d geometry %d tris %d uploads %d\n", DebugGui::Get().DrewLastFrame(), RenderSystem::Get().LastFrameStats().geometry, RenderSystem::Get().LastFrameStats().triangles, RenderSystem::Get().LastFrameStats().uploads);
   // The window sits at ImGui's default place near the top-left corner; its title bar is
   // not the clear colour.
   Color32 clear = pixels->At(530, 950);
@@ -129,6 +129,29 @@ TEST_F(DebugGuiTest, APointerClickOnAButtonCountsAsAClick) {
   gui.SetInput(in);
   Step();  // released over the button
   EXPECT_EQ(panel->clicks, 1);
+}
+
+// Through the input system: screen pixels with y up, as the host feeds them.
+TEST_F(DebugGuiTest, PressesOnTheOverlayReachItAndNotTheGame) {
+  DebugGui& gui = DebugGui::Get();
+  InputSystem& input = InputSystem::Get();
+  StepFrames(2);  // the window shows from its second frame
+  const DebugGuiControl* button = gui.FindControl("Add coins");
+  ASSERT_NE(button, nullptr);
+  float h = static_cast<float>(Screen::Height());
+  Vector2 at{button->rect.x + button->rect.width / 2, h - (button->rect.y + button->rect.height / 2)};
+  input.FeedMouseButton(0, true, at);
+  Step();
+  input.FeedMouseButton(0, false, at);
+  Step();
+  EXPECT_EQ(panel->clicks, 1);
+  EXPECT_EQ(input.Stats().toRaycasters, 1);
+
+  input.FeedMouseButton(0, true, {at.x, 20.0f});  // far below the window
+  input.FeedMouseButton(0, false, {at.x, 20.0f});
+  Step();
+  EXPECT_EQ(input.Stats().presses, 2);
+  EXPECT_EQ(input.Stats().toRaycasters, 1);
 }
 
 }  // namespace
