@@ -1,0 +1,73 @@
+#include "game/arena/weapons/shell.h"
+
+#include <cmath>
+
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/render/line_renderer.h"
+#include "foundation/pool/object_pool.h"
+#include "game/arena/effects/effect.h"
+
+namespace game {
+
+engine::Event<>& Shell::OnShellSpawn() { return engine::Runtime::Current().Module<ShellEvents>().OnShellSpawn; }
+engine::Event<>& Shell::OnShellDestroy() { return engine::Runtime::Current().Module<ShellEvents>().OnShellDestroy; }
+
+void Shell::Fields(engine::FieldVisitor& v) {
+  v("speed", speed);
+  v("acceleration", acceleration);
+  v("force", force);
+  v("rotationsPerSecond", rotationsPerSecond);
+  v("sprite", sprite);
+  v("trail", trail);
+  v("destroyEffect", destroyEffect);
+  v("destroyVibrationType", destroyVibrationType);
+}
+
+void Shell::Init(engine::Vector3 position, engine::Vector3 initDirection, std::uint32_t damage) {
+  flying = true;
+  OnShellSpawn().Raise();
+  if (engine::TrailRenderer* t = trail.Get()) t->Clear();
+  currentSpeed = speed;
+  if (engine::GameObject* picture = sprite.Get()) {
+    // Unsigned angle from up to the flight, turned the way the flight leans.
+    engine::Vector2 d{initDirection.x, initDirection.y};
+    float m = d.Magnitude();
+    float unsignedAngle = 0.0f;
+    if (m > 1e-6f) unsignedAngle = std::acos(engine::mathf::Clamp(d.y / m, -1.0f, 1.0f)) * engine::mathf::Rad2Deg;
+    const float sign = initDirection.x < 0.0f ? -1.0f : 1.0f;
+    picture->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, -sign * unsignedAngle});
+  }
+  GetTransform()->SetPosition(position);
+  direction = initDirection;
+  Damage = damage;
+}
+
+void Shell::Update() {
+  if (!flying) return;
+  const float dt = engine::Time::DeltaTime();
+  engine::Transform* t = GetTransform();
+  t->SetPosition(t->Position() + direction * (dt * currentSpeed));
+  currentSpeed += acceleration * dt;
+  if (!engine::mathf::Approximately(rotationsPerSecond, 0.0f)) {
+    // Kept within one turn so a long flight does not lose precision.
+    angle = std::fmod(angle + dt * 360.0f * rotationsPerSecond, 360.0f);
+    if (engine::GameObject* picture = sprite.Get()) picture->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, angle});
+  }
+}
+
+void Shell::OnTriggerEnter2D(engine::Collider2D&) {
+  // Touching two colliders in one step delivers two begins; only the first lands.
+  if (flying) Land();
+}
+
+void Shell::Land() {
+  flying = false;
+  OnShellDestroy().Raise();
+  platform::GkVibrationManager::PlayVibration(destroyVibrationType);
+  EffectPlayer::Play(destroyEffect, GetTransform()->Position(), nullptr);
+  foundation::ObjectPoolHelper::ReturnToPool(GetGameObject());
+}
+
+}  // namespace game
