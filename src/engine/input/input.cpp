@@ -10,8 +10,6 @@
 
 namespace engine {
 
-void RegisterInputTypes() {}
-
 namespace {
 
 constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Count);

@@ -244,8 +244,4 @@ class Input {
   static void SetMultiTouchEnabled(bool enabled);
 };
 
-// Registers the input module's component types (none yet); kept for symmetry with the
-// other modules so the app calls one function per module.
-void RegisterInputTypes();
-
 }  // namespace engine

@@ -151,8 +151,6 @@ void Collider2D::Fields(FieldVisitor& v) {
   }
 }
 
-void Collider2D::OnDisable() { PhysicsComponent::OnDisable(); }
-
 Collider2D::Placement Collider2D::ComputePlacement(const Rigidbody2D* rb) const {
   const Transform* t = GetTransform();
   Placement p;
@@ -181,7 +179,7 @@ bool Collider2D::NeedsRebuild() const {
 void Collider2D::Sync() {
   if (!IsAlive()) return;
   auto& w = PhysicsWorld::Get().Internal();
-  if (!IsActiveAndEnabled()) {
+  if (!InPlay()) {
     DestroyFixtures(false);
     DestroyOwnBody();
     return;

@@ -74,7 +74,6 @@ class Collider2D : public PhysicsComponent {
   [[nodiscard]] Rect Bounds() const;
 
   void Fields(FieldVisitor& v) override;
-  void OnDisable() override;
 
  protected:
   Collider2D() = default;
@@ -159,7 +158,7 @@ class CircleCollider2D final : public Collider2D {
 
 // A simple polygon (convex or concave, either winding, no self-crossing); concave outlines
 // and outlines of more than 8 points are split into convex pieces. Fewer than 3 usable
-// points build nothing (logged once).
+// points build nothing (logged).
 class PolygonCollider2D final : public Collider2D {
   PINATA_TYPE(PolygonCollider2D)
  public:

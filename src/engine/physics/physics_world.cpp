@@ -20,8 +20,15 @@ void RegisterPhysicsTypes() {
   ComponentRegistry::Register<SpringJoint2D>();
 }
 
-void PhysicsComponent::OnEnable() { RequestSync(); }
-void PhysicsComponent::OnDisable() { RequestSync(); }
+void PhysicsComponent::OnEnable() {
+  inScene = true;
+  RequestSync();
+}
+
+void PhysicsComponent::OnDisable() {
+  inScene = false;
+  RequestSync();
+}
 
 void PhysicsComponent::RequestSync() {
   if (!IsAlive() || !GetGameObject() || !GetGameObject()->GetScene()) return;
@@ -325,7 +332,7 @@ void PhysicsWorld::Impl::RemovePair(Pair* p) {
 
 namespace {
 
-bool InPlay(const Collider2D* c) { return c && c->IsAlive() && c->IsActiveAndEnabled(); }
+bool InPlay(const Collider2D* c) { return c && c->IsAlive() && c->IsBuilt() && c->IsActiveAndEnabled(); }
 
 // The objects that hear about a collider's contacts: its own, then its body's if another.
 template <class F>

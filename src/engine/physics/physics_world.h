@@ -71,7 +71,11 @@ class PhysicsComponent : public Behaviour {
   // may be touched.
   virtual void Sync() = 0;
   void RequestSync();
+  // Between OnEnable and OnDisable. An object being destroyed still reads as active while
+  // its OnDisable runs, so this, not IsActiveAndEnabled alone, says whether to be built.
+  [[nodiscard]] bool InPlay() const { return inScene && IsActiveAndEnabled(); }
   bool syncQueued = false;  // waiting in the world's sync list
+  bool inScene = false;
 };
 
 struct RaycastHit2D {

@@ -203,7 +203,7 @@ void Rigidbody2D::Fields(FieldVisitor& v) {
 
 // ---- lifecycle -----------------------------------------------------------------------
 
-void Rigidbody2D::OnEnable() { RequestSync(); }
+void Rigidbody2D::OnEnable() { PhysicsComponent::OnEnable(); }
 
 void Rigidbody2D::OnDisable() {
   // A body switched off comes to rest at once (also inside a contact handler), so a pooled
@@ -217,12 +217,12 @@ void Rigidbody2D::OnDisable() {
     body->SetLinearVelocity({0.0f, 0.0f});
     body->SetAngularVelocity(0.0f);
   }
-  RequestSync();
+  PhysicsComponent::OnDisable();
 }
 
 void Rigidbody2D::Sync() {
   if (!IsAlive()) return;
-  bool active = IsActiveAndEnabled();
+  bool active = InPlay();
   if (!body) {
     if (active) CreateBody();
     return;
@@ -277,7 +277,7 @@ void Rigidbody2D::CreateBody() {
   d.gravityScale = gravityScale;
   d.fixedRotation = freezeRotation;
   d.bullet = collisionDetection == CollisionDetectionMode2D::Continuous;
-  d.enabled = IsActiveAndEnabled();
+  d.enabled = InPlay();
   d.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
   body = w.world.CreateBody(&d);
   syncedPosition = p;

@@ -97,7 +97,7 @@ void SpringJoint2D::Sync() {
   PhysicsWorld::Impl::ListAdd(w.joints, this);
   Rigidbody2D* own = GetComponent<Rigidbody2D>();
   Rigidbody2D* other = connectedBody.Get();
-  if (!IsActiveAndEnabled() || !own) {
+  if (!InPlay() || !own) {
     DestroyJoint();
     return;
   }

@@ -140,15 +140,15 @@ TEST_F(Bodies, PoolingInsideAContactHandlerIsAppliedAfterTheDispatch) {
     coin->SetActive(true);
     coin->GetComponent<Rigidbody2D>()->AddForce({0, 2}, ForceMode2D::Impulse);
   };
-  for (int i = 0; i < 120 && log.Count("Coin<-Shooter:TriggerEnter") == 0; ++i) Frames(1);
-  ASSERT_EQ(log.Count("Coin<-Shooter:TriggerEnter"), 1);
+  for (int i = 0; i < 120 && contacts.Count("Coin<-Shooter:TriggerEnter") == 0; ++i) Frames(1);
+  ASSERT_EQ(contacts.Count("Coin<-Shooter:TriggerEnter"), 1);
   Frames(1);
   auto* rb = coin->GetComponent<Rigidbody2D>();
   EXPECT_NEAR(Pos(coin).x, 10.0f, 1e-4f);
   // Thrown up from rest, not carrying the fall it had when it was collected.
   EXPECT_NEAR(rb->Velocity().y, 2.0f - 9.81f / 60.0f, 0.05f);
   Frames(30);
-  EXPECT_EQ(log.Count("Coin<-Shooter:TriggerEnter"), 1);
+  EXPECT_EQ(contacts.Count("Coin<-Shooter:TriggerEnter"), 1);
 }
 
 TEST_F(Bodies, SwitchingTheBodyTypeMovesItsTriggersSoTheyStillMeetStaticColliders) {
@@ -161,8 +161,8 @@ TEST_F(Bodies, SwitchingTheBodyTypeMovesItsTriggersSoTheyStillMeetStaticCollider
   rb->SetBodyType(RigidbodyType2D::Kinematic);
   rb->SetVelocity({-6, 0});
   Frames(40);
-  EXPECT_EQ(log.Count("Wall<-Probe:TriggerEnter"), 1);
-  EXPECT_EQ(log.Count("Wall<-Probe:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Wall<-Probe:TriggerEnter"), 1);
+  EXPECT_EQ(contacts.Count("Wall<-Probe:TriggerExit"), 1);
 }
 
 TEST_F(Bodies, QueriesFindCollidersNearestFirstAndRespectMasksAndTriggers) {
@@ -229,6 +229,7 @@ TEST_F(Bodies, ConcavePolygonIsSplitAndItsNotchStaysEmpty) {
   poly->SetPoints({{0, 0}, {1, 0}, {2, 0}});  // no area
   Frames(1);
   EXPECT_FALSE(poly->IsBuilt());
+  EXPECT_TRUE(log.Contains("Physics2D: collider on 'L' is too small or degenerate"));
 }
 
 TEST_F(Bodies, MassMovesTheCentreButNotTheTotal) {

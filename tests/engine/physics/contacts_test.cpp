@@ -15,7 +15,7 @@ TEST_F(Contacts, BallOnFloorEntersOnceFloorFirstWithTheContactSeenFromEachSide) 
 
   Frames(120);  // falls, lands, rests
 
-  ASSERT_EQ(log.lines, (std::vector<std::string>{"Floor<-Ball:CollisionEnter", "Ball<-Floor:CollisionEnter"}));
+  ASSERT_EQ(contacts.lines, (std::vector<std::string>{"Floor<-Ball:CollisionEnter", "Ball<-Floor:CollisionEnter"}));
   const Collision2D& seenByBall = ballRec->lastCollision;
   EXPECT_EQ(seenByBall.Collider, floor->GetComponent<Collider2D>());
   EXPECT_EQ(seenByBall.OtherCollider, ball->GetComponent<Collider2D>());
@@ -39,16 +39,16 @@ TEST_F(Contacts, TriggerIsCrossedWithoutResponseAndReportsEnterAndExitOnce) {
 
   Frames(120);
 
-  EXPECT_EQ(log.Count("Zone<-Ball:TriggerEnter"), 1);
-  EXPECT_EQ(log.Count("Ball<-Zone:TriggerEnter"), 1);
-  EXPECT_EQ(log.Count("Zone<-Ball:TriggerExit"), 1);
-  EXPECT_EQ(log.Count("Ball<-Zone:TriggerExit"), 1);
-  EXPECT_EQ(log.Count("Ball<-Zone:CollisionEnter"), 0);
-  EXPECT_EQ(log.Count("Ball<-Floor:CollisionEnter"), 1);
+  EXPECT_EQ(contacts.Count("Zone<-Ball:TriggerEnter"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerEnter"), 1);
+  EXPECT_EQ(contacts.Count("Zone<-Ball:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:CollisionEnter"), 0);
+  EXPECT_EQ(contacts.Count("Ball<-Floor:CollisionEnter"), 1);
   EXPECT_LT(Pos(ball).y, -2.0f);  // fell through the zone onto the floor
   // Zone made before the ball: it hears first, and exits come after enters.
-  EXPECT_EQ(log.lines[0], "Zone<-Ball:TriggerEnter");
-  EXPECT_EQ(log.lines[1], "Ball<-Zone:TriggerEnter");
+  EXPECT_EQ(contacts.lines[0], "Zone<-Ball:TriggerEnter");
+  EXPECT_EQ(contacts.lines[1], "Ball<-Zone:TriggerEnter");
 }
 
 // A moving trigger without a dynamic body still meets static and kinematic colliders:
@@ -80,8 +80,8 @@ TEST_P(MovingTrigger, EntersAStaticWall) {
     Frames(1);
   }
 
-  EXPECT_EQ(log.Count("Shell<-Wall:TriggerEnter"), 1);
-  EXPECT_EQ(log.Count("Wall<-Shell:TriggerEnter"), 1);
+  EXPECT_EQ(contacts.Count("Shell<-Wall:TriggerEnter"), 1);
+  EXPECT_EQ(contacts.Count("Wall<-Shell:TriggerEnter"), 1);
   EXPECT_GT(Pos(shell).x, 3.5f);  // passed through (a trigger pushes nothing)
 }
 
@@ -97,18 +97,18 @@ TEST_F(Contacts, SwitchingAColliderOffAndOnExitsAndEntersAgain) {
   auto* zoneCollider = zone->GetComponent<Collider2D>();
 
   Frames(2);
-  ASSERT_EQ(log.Count("Ball<-Zone:TriggerEnter"), 1);
+  ASSERT_EQ(contacts.Count("Ball<-Zone:TriggerEnter"), 1);
 
   zoneCollider->SetEnabled(false);
   EXPECT_FALSE(zoneCollider->IsBuilt());
   Frames(2);
-  EXPECT_EQ(log.Count("Ball<-Zone:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerExit"), 1);
   EXPECT_EQ(Physics2D::OverlapPoint({1.5f, 1.5f}), nullptr);
 
   zoneCollider->SetEnabled(true);
   Frames(2);
-  EXPECT_EQ(log.Count("Ball<-Zone:TriggerEnter"), 2);
-  EXPECT_EQ(log.Count("Ball<-Zone:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerEnter"), 2);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerExit"), 1);
 }
 
 TEST_F(Contacts, SolidColliderSwitchedOffLetsTheBallFallThrough) {
@@ -133,7 +133,7 @@ TEST_F(Contacts, IgnoredLayerPairsDoNotTouchUntilTheMatrixAllowsThemAgain) {
   EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 5));
   Frames(40);
   EXPECT_LT(Pos(ball).y, 0.0f);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(contacts.lines.empty());
 
   Physics2D::IgnoreLayerCollision(3, 5, false);
   EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(5, 3));
@@ -141,7 +141,7 @@ TEST_F(Contacts, IgnoredLayerPairsDoNotTouchUntilTheMatrixAllowsThemAgain) {
   ball->GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
   Frames(40);
   EXPECT_NEAR(Pos(ball).y, 0.75f, 0.02f);
-  EXPECT_EQ(log.Count("Ball<-Floor:CollisionEnter"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Floor:CollisionEnter"), 1);
 }
 
 TEST_F(Contacts, ChangingAnObjectsLayerAtRunTimeFiltersItsContacts) {
@@ -174,13 +174,13 @@ TEST_F(Contacts, AShellReturnedToItsPoolStillReachesTheOtherSideButStartsNoFurth
   shell->GetTransform()->SetPosition({0.2f, 0, 0});  // overlaps both at once
   Frames(1);
 
-  int shellEnters = log.Count("Shell<-Pinata:TriggerEnter") + log.Count("Shell<-Obstacle:TriggerEnter");
-  int targetEnters = log.Count("Pinata<-Shell:TriggerEnter") + log.Count("Obstacle<-Shell:TriggerEnter");
+  int shellEnters = contacts.Count("Shell<-Pinata:TriggerEnter") + contacts.Count("Shell<-Obstacle:TriggerEnter");
+  int targetEnters = contacts.Count("Pinata<-Shell:TriggerEnter") + contacts.Count("Obstacle<-Shell:TriggerEnter");
   EXPECT_EQ(shellEnters, 1);
   EXPECT_EQ(targetEnters, 1);  // the side of the same contact, not the second target
   EXPECT_FALSE(c->IsBuilt());
   Frames(2);
-  EXPECT_EQ(log.Count("Pinata<-Shell:TriggerExit") + log.Count("Obstacle<-Shell:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Pinata<-Shell:TriggerExit") + contacts.Count("Obstacle<-Shell:TriggerExit"), 1);
 }
 
 TEST_F(Contacts, DestroyingTheOtherObjectAtOnceInsideAHandlerDropsItsRemainingMessages) {
@@ -197,10 +197,10 @@ TEST_F(Contacts, DestroyingTheOtherObjectAtOnceInsideAHandlerDropsItsRemainingMe
   Frames(30);
 
   int ballEnters = 0;
-  for (auto& l : log.lines) ballEnters += l.rfind("Ball", 0) == 0 ? 1 : 0;
+  for (auto& l : contacts.lines) ballEnters += l.rfind("Ball", 0) == 0 ? 1 : 0;
   EXPECT_EQ(ballEnters, 1);
-  EXPECT_EQ(log.Count("Floor<-Ball0:CollisionEnter") + log.Count("Floor<-Ball1:CollisionEnter") +
-                log.Count("Floor<-Ball2:CollisionEnter"),
+  EXPECT_EQ(contacts.Count("Floor<-Ball0:CollisionEnter") + contacts.Count("Floor<-Ball1:CollisionEnter") +
+                contacts.Count("Floor<-Ball2:CollisionEnter"),
             1);
   EXPECT_EQ(PhysicsWorld::Get().BodyCount(), bodiesBefore - 1);
   for (GameObject* b : balls) EXPECT_LT(Pos(b).y, 0.0f);  // nothing holds them up any more
@@ -215,8 +215,8 @@ TEST_F(Contacts, DestroyingSelfInAHandlerIsDeferredAndBothSidesStillHearTheConta
 
   Frames(20);
 
-  EXPECT_EQ(log.Count("Ball<-Floor:CollisionEnter"), 1);
-  EXPECT_EQ(log.Count("Floor<-Ball:CollisionEnter"), 1);
+  EXPECT_EQ(contacts.Count("Ball<-Floor:CollisionEnter"), 1);
+  EXPECT_EQ(contacts.Count("Floor<-Ball:CollisionEnter"), 1);
   EXPECT_FALSE(ref);
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0.75f}), nullptr);
 }
@@ -234,7 +234,7 @@ TEST_F(Contacts, MessagesReachTheBodysObjectForAColliderOnAChild) {
 
   Frames(90);
 
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"Foot<-Floor:CollisionEnter", "Body<-Floor:CollisionEnter"}));
+  EXPECT_EQ(contacts.lines, (std::vector<std::string>{"Foot<-Floor:CollisionEnter", "Body<-Floor:CollisionEnter"}));
   EXPECT_NEAR(Pos(foot).y, 0.75f, 0.03f);
   EXPECT_NEAR(Pos(body).y, 1.25f, 0.03f);
 }
@@ -244,7 +244,7 @@ TEST_F(Contacts, DisabledBehavioursHearNothing) {
   GameObject* ball = Ball("Ball", {0, 0.8f});
   Record(ball)->SetEnabled(false);
   Frames(30);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(contacts.lines.empty());
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class PhysicsTest : public pinata_testing::RuntimeTest {
   }
   Recorder* Record(GameObject* go) {
     auto* r = go->AddComponent<Recorder>();
-    r->log = &log;
+    r->log = &contacts;
     return r;
   }
   Vector2 Pos(GameObject* go) {
@@ -92,7 +92,7 @@ class PhysicsTest : public pinata_testing::RuntimeTest {
   }
   void Frames(int n) { StepFrames(n, 1.0f / 60.0f); }
 
-  ContactLog log;
+  ContactLog contacts;
 };
 
 }  // namespace physics_test
