@@ -1,0 +1,63 @@
+// The result screen of a round: the coins earned, a plain collect button and a doubled
+// collect behind a rewarded video.
+//   uiLevelResult->Show(Player::GetResultCoins(result.Coins), [](std::shared_ptr<UILevelResult::Result> r) {
+//     Pay(r && r->X2);
+//   });
+// Showing requests an interstitial (not waited for). The doubled collect hides the screen
+// only when the ads bridge reports a completed video; a failed or skipped video leaves
+// the screen open with its input on. Each show closes at most once: after one collect, a
+// second press or a late video completion is ignored, so a level is never paid twice.
+// Does not do: paying (the caller adds the coins), fixed captions (the labeller sets them).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/screens/framework/unit.h"
+
+namespace game {
+
+// What the result screen reports: whether the player earned the doubled payout.
+struct LevelResult : UnitResult {
+  bool X2 = false;
+};
+
+class UILevelResult final : public UITweensUnit<LevelResult> {
+  PINATA_TYPE(UILevelResult)
+ public:
+  // `coins` already includes the bonus-coins upgrade.
+  void Show(std::uint32_t coins, OnHided onHided);
+  // Button actions.
+  void Collect();
+  void CollectX2();
+
+  // True from a collect until the next show.
+  [[nodiscard]] bool Closing() const { return closing; }
+  [[nodiscard]] engine::ui::Button* ButtonCollect() const { return buttonCollect.Get(); }
+  [[nodiscard]] engine::ui::Button* ButtonCollectX2() const { return buttonCollectX2.Get(); }
+  [[nodiscard]] engine::ui::Text* TextCoins() const { return textCoins.Get(); }
+  [[nodiscard]] engine::ui::Text* TextButtonCollect() const { return textButtonCollect.Get(); }
+  [[nodiscard]] engine::ui::Text* TextButtonCollectX2() const { return textButtonCollectX2.Get(); }
+
+  // The tweened unit's creation hook, then the buttons are connected.
+  void Awake() override;
+  void OnDestroy() override;
+  // "buttonCollect", "buttonCollectX2" (Button), "textCoins", "textButtonCollect",
+  // "textButtonCollectX2" (Text), and the tweened unit's fields.
+  void Fields(engine::FieldVisitor& v) override;
+
+ private:
+  using UITweensUnit<LevelResult>::Show;
+  void Close(bool x2);
+
+  engine::Ref<engine::ui::Button> buttonCollect;
+  engine::Ref<engine::ui::Button> buttonCollectX2;
+  engine::Ref<engine::ui::Text> textCoins;
+  engine::Ref<engine::ui::Text> textButtonCollect;
+  engine::Ref<engine::ui::Text> textButtonCollectX2;
+  bool closing = false;
+  std::uint32_t showCount = 0;  // a video callback belongs to the show it was asked in
+};
+
+}  // namespace game
