@@ -75,6 +75,8 @@ class Pinata final : public engine::Behaviour {
   [[nodiscard]] std::uint32_t MaxHealth() const { return maxHealth; }
   [[nodiscard]] std::uint32_t Health() const { return health; }
   [[nodiscard]] bool IsBroken() const { return broken; }
+  // The drop has ended and the rope holds it.
+  [[nodiscard]] bool IsHanging() const { return arrived && !broken && !leaving; }
   [[nodiscard]] bool IsLeaving() const { return leaving; }
   [[nodiscard]] engine::Rigidbody2D* Body() const { return body.Get(); }
   [[nodiscard]] engine::SpringJoint2D* Joint() const { return joint.Get(); }
@@ -85,15 +87,20 @@ class Pinata final : public engine::Behaviour {
   void Hit(Shell& shell);
 
   void Awake() override;
+  // The picture leans along the rope.
+  void LateUpdate() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
-  // "terget" (Transform), "appearTween", "leaveTween" (TweenPosition on this object),
+  // "terget" (Transform), "appearTween", "leaveTween" (TweenPosition on this object; when
+  // absent, the first and second TweenPosition of the root),
   // "hitEffect", "destroyEffect" (prefab paths), "hitVibrationType",
   // "destroyVibrationType", "leaveVibrationType", "hitClip", "destroyClip" (sounds),
-  // "delay" (seconds from the break to its sound).
+  // "delay" (seconds from the break to its sound), "visual" (Transform of the picture,
+  // optional: it leans with the rope).
   void Fields(engine::FieldVisitor& v) override;
 
  private:
   void OnArrived(tween::ITweener& tweener);
+  void Arrive();
   void OnLeft(tween::ITweener& tweener);
   void Break();
   // The final burst is complete: effect, then the object goes.
@@ -114,12 +121,14 @@ class Pinata final : public engine::Behaviour {
   std::shared_ptr<engine::AudioClip> hitClip;
   std::shared_ptr<engine::AudioClip> destroyClip;
   float delay = 0.0f;
+  engine::Ref<engine::Transform> visual;
 
   engine::Ref<engine::SpringJoint2D> joint;
   engine::Ref<CoinSpawner> coinSpawner;
   engine::Ref<engine::Rigidbody2D> body;
   engine::Ref<UILevel> ui;
   std::function<void()> onBreak;
+  bool arrived = false;
   bool broken = false;
   bool leaving = false;
 };

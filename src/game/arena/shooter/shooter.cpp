@@ -1,0 +1,366 @@
+#include "game/arena/shooter/shooter.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/anim/skeleton_animation.h"
+#include "engine/core/log.h"
+#include "engine/core/prefab.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "game/arena/coins/coin.h"
+#include "game/arena/weapons/weapon.h"
+#include "game/progress/configs.h"
+#include "game/progress/player.h"
+#include "game/screens/ui_level.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+
+void LogUnknownWeapon() { engine::Log::Error("Shooter: Unknow weapon type"); }
+
+}  // namespace
+
+// ---- TapZone -----------------------------------------------------------------------
+
+engine::Event<>& TapZone::OnTap() { return engine::Runtime::Current().Module<TapZoneEvents>().OnTap; }
+
+void TapZone::Awake() {
+  // The zone's collider only catches presses: on its own layer it touches nothing, so
+  // shells and coins fly through it.
+  int layer = GetGameObject()->Layer();
+  if (layer == kLayerTapZone)
+    for (int other = 0; other < engine::Physics2D::kLayerCount; ++other)
+      engine::Physics2D::IgnoreLayerCollision(layer, other, true);
+}
+
+void TapZone::OnPointerDown(const engine::PointerEvent&) { OnTap().Raise(); }
+
+// ---- weapon groups -----------------------------------------------------------------
+
+bool WeaponGroupOf(TypeWeapon type, WeaponGroup& out) {
+  switch (type) {
+    case TypeWeapon::Pickaxe:
+    case TypeWeapon::Batarang:
+    case TypeWeapon::Hummer:
+    case TypeWeapon::Katana:
+    case TypeWeapon::LightSword:
+    case TypeWeapon::Saw:
+      out = WeaponGroup::Thrown;
+      return true;
+    case TypeWeapon::Ak:
+    case TypeWeapon::Scar:
+    case TypeWeapon::Shotgun:
+      out = WeaponGroup::ShoulderFirearm;
+      return true;
+    case TypeWeapon::Pistol:
+    case TypeWeapon::Uzi:
+      out = WeaponGroup::HandFirearm;
+      return true;
+  }
+  LogUnknownWeapon();
+  return false;
+}
+
+// ---- ShooterBody -------------------------------------------------------------------
+
+void ShooterBody::Fields(engine::FieldVisitor& v) {
+  v("body", body);
+  v("skinAK", skinAK);
+  v("skinPickaxe", skinPickaxe);
+  v("skinBatarang", skinBatarang);
+  v("skinHummer", skinHummer);
+  v("skinKatana", skinKatana);
+  v("skinLightSword", skinLightSword);
+  v("skinPistol", skinPistol);
+  v("skinScar", skinScar);
+  v("skinSaw", skinSaw);
+  v("skinShotgun", skinShotgun);
+  v("skinUzi", skinUzi);
+  v("walkBody", walkBody);
+  v("aimShoulder", aimShoulder);
+  v("aimArm", aimArm);
+  v("aimHead", aimHead);
+  v("shotFirearms", shotFirearms);
+  v("shotThrowing", shotThrowing);
+  v("boneShoulder", boneShoulder);
+  v("boneArm", boneArm);
+  v("boneHead", boneHead);
+}
+
+const std::string& ShooterBody::SkinFor(TypeWeapon type) const {
+  static const std::string none;
+  switch (type) {
+    case TypeWeapon::Ak: return skinAK;
+    case TypeWeapon::Pickaxe: return skinPickaxe;
+    case TypeWeapon::Batarang: return skinBatarang;
+    case TypeWeapon::Hummer: return skinHummer;
+    case TypeWeapon::Katana: return skinKatana;
+    case TypeWeapon::LightSword: return skinLightSword;
+    case TypeWeapon::Pistol: return skinPistol;
+    case TypeWeapon::Scar: return skinScar;
+    case TypeWeapon::Saw: return skinSaw;
+    case TypeWeapon::Shotgun: return skinShotgun;
+    case TypeWeapon::Uzi: return skinUzi;
+  }
+  return none;
+}
+
+engine::Transform* ShooterBody::BoneOf(WeaponGroup group) const {
+  switch (group) {
+    case WeaponGroup::Thrown: return boneHead.Get();
+    case WeaponGroup::ShoulderFirearm: return boneShoulder.Get();
+    case WeaponGroup::HandFirearm: return boneArm.Get();
+  }
+  return nullptr;
+}
+
+void ShooterBody::Init(UILevel* uiLevel, std::function<void()> outOfAmmo) {
+  ui.Reset(uiLevel);
+  onOutOfAmmo = std::move(outOfAmmo);
+}
+
+void ShooterBody::Start() {
+  if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid())
+    s->State().SetAnimation(WALK_INDEX, walkBody, true);
+  Player::OnChangeWeapon().Subscribe(this, &ShooterBody::SetWeapon);
+  subscribedWeapon = true;
+  SetWeapon();
+}
+
+void ShooterBody::OnDestroy() {
+  if (subscribedWeapon) Player::OnChangeWeapon().Unsubscribe(this, &ShooterBody::SetWeapon);
+  subscribedWeapon = false;
+  while (armed > 0) Detach();
+}
+
+void ShooterBody::SetWeapon() {
+  WeaponGroup group;
+  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+
+  if (Weapon* old = currentWeapon.Get()) {
+    // Deactivated first so its magazine stops now, not at the end of the frame.
+    old->GetGameObject()->SetActive(false);
+    engine::Destroy(old->GetGameObject());
+  }
+  currentWeapon.Reset();
+
+  std::shared_ptr<engine::Prefab> weaponTemplate = Player::GetWeaponTemplate();
+  engine::Transform* bone = BoneOf(group);
+  if (weaponTemplate && weaponTemplate->Root()) {
+    engine::GameObject* go = engine::Instantiate(*weaponTemplate->Root(), bone ? bone : GetTransform());
+    currentWeapon.Reset(go->GetComponent<Weapon>());
+    if (!currentWeapon)
+      engine::Log::Error("Shooter: the weapon template of " + std::string(TypeWeaponName(Player::CurrentWeapon())) +
+                         " has no Weapon; taps will not fire");
+  }
+
+  if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid()) s->SetSkin(SkinFor(Player::CurrentWeapon()));
+  SetAimAnimation();
+}
+
+void ShooterBody::SetAimAnimation() {
+  WeaponGroup group;
+  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  switch (group) {
+    case WeaponGroup::Thrown: currentAimAnimation = aimHead; break;
+    case WeaponGroup::ShoulderFirearm: currentAimAnimation = aimShoulder; break;
+    case WeaponGroup::HandFirearm: currentAimAnimation = aimArm; break;
+  }
+  engine::SkeletonAnimation* s = body.Get();
+  if (!s || !s->Valid()) {
+    tracker.reset();
+    return;
+  }
+  s->State().ClearTrack(AIM_INDEX);
+  s->State().ClearTrack(FIREARMSHOT_INDEX);
+  tracker = s->State().SetAnimation(AIM_INDEX, currentAimAnimation, false);
+  // Scrubbed, never played: a running clock would complete it and fight the angle.
+  tracker->SetTimeScale(0.0f);
+}
+
+float ShooterBody::AimAngle(engine::Vector3 from, const engine::Transform* aimTarget) {
+  engine::Vector3 d{0.0f, 1.0f, 0.0f};
+  if (aimTarget) d = aimTarget->Position() - from;
+  return std::atan2(-d.x, d.y) * kRadToDeg;
+}
+
+void ShooterBody::Update() {
+  WeaponGroup group;
+  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  engine::Transform* bone = BoneOf(group);
+  if (!bone) bone = GetTransform();
+
+  // The character mirrors itself to face the pinata. The weapon must not: its up axis is
+  // the line of fire, and under a mirrored parent the picture's up axis and the rotation's
+  // would point to opposite sides. The bone point takes the mirror back out.
+  for (engine::Transform* point : {boneShoulder.Get(), boneArm.Get(), boneHead.Get()}) {
+    if (!point || !point->Parent()) continue;
+    engine::Vector3 parentScale = point->Parent()->LossyScale();
+    engine::Vector3 s = point->LocalScale();
+    float sign = parentScale.x * parentScale.y < 0.0f ? -1.0f : 1.0f;
+    point->SetLocalScale({std::fabs(s.x) * sign, s.y, s.z});
+  }
+
+  lastAngle = AimAngle(bone->Position(), target.Get());
+  if (Weapon* w = currentWeapon.Get()) w->GetTransform()->SetEulerAngles({0.0f, 0.0f, lastAngle});
+  if (tracker) tracker->SetTrackTime(std::fabs(lastAngle) / 90.0f * tracker->GetAnimation().Duration());
+}
+
+void ShooterBody::StartLevel(engine::Transform* initTarget) {
+  target.Reset(initTarget);
+  ammo = Player::GetWeaponMaxAmmo();
+  if (Weapon* w = currentWeapon.Get()) w->Damage = Player::GetWeaponDamage();
+  ShowAmmo();
+  Attach();
+}
+
+void ShooterBody::FinishLevel() { Detach(); }
+
+void ShooterBody::Lock(bool value) {
+  if (value)
+    Detach();
+  else
+    Attach();
+}
+
+void ShooterBody::Attach() {
+  TapZone::OnTap().Subscribe(this, &ShooterBody::TryFire);
+  ++armed;
+}
+
+void ShooterBody::Detach() {
+  if (TapZone::OnTap().Unsubscribe(this, &ShooterBody::TryFire)) --armed;
+}
+
+void ShooterBody::ShowAmmo() {
+  if (UILevel* u = ui.Get()) {
+    std::uint32_t size = currentWeapon ? currentWeapon->SizeMagazine() : 1u;
+    u->Ammo(ammo * size);
+  }
+}
+
+void ShooterBody::TryFire() {
+  if (ammo == 0) return;
+  WeaponGroup group;
+  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  Weapon* w = currentWeapon.Get();
+  if (!w || !w->Fire()) return;
+
+  if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid()) {
+    bool thrown = group == WeaponGroup::Thrown;
+    auto shot = s->State().SetAnimation(thrown ? AIM_INDEX : FIREARMSHOT_INDEX,
+                                         thrown ? shotThrowing : shotFirearms, false);
+    auto token = std::make_shared<std::uint64_t>(0);
+    engine::Ref<ShooterBody> self(this);
+    std::weak_ptr<engine::TrackEntry> weakShot = shot;
+    *token = shot->Complete.Subscribe([self, token, weakShot](engine::TrackEntry&) {
+      if (auto entry = weakShot.lock()) entry->Complete.Unsubscribe(*token);
+      if (ShooterBody* b = self.Get()) b->SetAimAnimation();
+    });
+  }
+
+  --ammo;
+  ShowAmmo();
+  if (ammo == 0 && onOutOfAmmo) {
+    std::function<void()> notify = onOutOfAmmo;
+    notify();
+  }
+}
+
+// ---- ShooterLegs -------------------------------------------------------------------
+
+void ShooterLegs::Fields(engine::FieldVisitor& v) {
+  v("border", border);
+  v("legs", legs);
+  v("WALK_FORWARD", WALK_FORWARD);
+  v("WALK_BACK", WALK_BACK);
+}
+
+void ShooterLegs::Start() {
+  direction = 1.0f;
+  atLeft = true;
+  PlayWalk(WALK_FORWARD);
+}
+
+void ShooterLegs::PlayWalk(const std::string& name) {
+  currentWalk = name;
+  if (engine::SkeletonAnimation* s = legs.Get(); s && s->Valid()) s->State().SetAnimation(0, name, true);
+}
+
+void ShooterLegs::SwitchWalk() { PlayWalk(currentWalk == WALK_FORWARD ? WALK_BACK : WALK_FORWARD); }
+
+void ShooterLegs::Update() {
+  engine::Transform* t = GetTransform();
+  float dt = engine::Time::DeltaTime();
+
+  engine::Vector3 p = t->Position();
+  float predicted = p.x + dt * direction * static_cast<float>(PlayerConfig::Instance().Speed);
+  if (predicted > border || predicted < -border) {
+    direction = -direction;
+    SwitchWalk();
+    p.x = std::fmin(std::fmax(p.x, -border), border);
+    t->SetPosition(p);
+  }
+
+  engine::Vector2 step = t->Right() * (direction * Player::GetSpeed() * dt);
+  t->SetPosition({p.x + step.x, p.y + step.y, p.z});
+
+  float x = t->Position().x;
+  float targetX = Target ? Target->Position().x : 0.0f;
+  if ((atLeft && targetX < x) || (!atLeft && targetX > x)) {
+    t->SetLocalScale(atLeft ? engine::Vector3{-1.0f, 1.0f, 1.0f} : engine::Vector3{1.0f, 1.0f, 1.0f});
+    SwitchWalk();
+    atLeft = !atLeft;
+  }
+}
+
+// ---- Shooter -----------------------------------------------------------------------
+
+void Shooter::Fields(engine::FieldVisitor& v) {
+  v("shooterBody", shooterBody);
+  v("shooterLegs", shooterLegs);
+}
+
+void Shooter::Awake() {
+  if (!shooterBody) shooterBody.Reset(GetGameObject()->GetComponentInChildren<ShooterBody>(true));
+  if (!shooterLegs) shooterLegs.Reset(GetGameObject()->GetComponentInChildren<ShooterLegs>(true));
+}
+
+void Shooter::Init(UILevel* uiLevel, std::function<void()> onOutOfAmmo) {
+  if (!shooterBody || !shooterLegs) Awake();
+  ui.Reset(uiLevel);
+  if (ShooterBody* b = shooterBody.Get()) b->Init(uiLevel, std::move(onOutOfAmmo));
+}
+
+void Shooter::StartLevel(engine::Transform* initTarget) {
+  if (ShooterLegs* l = shooterLegs.Get()) l->Target.Reset(initTarget);
+  coins = 0;
+  if (UILevel* u = ui.Get()) u->Coins(0);
+  if (ShooterBody* b = shooterBody.Get()) b->StartLevel(initTarget);
+}
+
+void Shooter::FinishLevel() {
+  if (ShooterBody* b = shooterBody.Get()) b->FinishLevel();
+}
+
+void Shooter::Lock(bool value) {
+  if (ShooterBody* b = shooterBody.Get()) b->Lock(value);
+}
+
+void Shooter::OnTriggerEnter2D(engine::Collider2D& other) {
+  Coin* coin = other.GetComponent<Coin>();
+  if (!coin) return;
+  // A round's total stops at the top of the range rather than wrapping to a few coins.
+  std::uint32_t room = std::numeric_limits<std::uint32_t>::max() - coins;
+  coins += coin->Price < room ? coin->Price : room;
+  if (UILevel* u = ui.Get()) u->Coins(coins);
+}
+
+}  // namespace game
