@@ -90,7 +90,7 @@ void RunOps(benchmark::State& state, World& w, Op op) {
 void BM_PoolPopPush(benchmark::State& state) {
   World w;
   ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
-  w.Step();  // the pool starts
+  w.Step();                      // the pool starts
   for (int i = 0; i < 4; ++i) {  // the copy exists and has rested; lists have their sizes
     ObjectPoolHelper::ReturnToPool(pool->Pop());
     w.Step();

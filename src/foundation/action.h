@@ -36,9 +36,9 @@ class Action {
 
   // Any other callable; copies of the resulting action compare equal, a second wrap of
   // the same lambda does not.
-  template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> &&
-                                              !std::is_same_v<std::decay_t<F>, Action> &&
-                                              !std::is_pointer_v<std::decay_t<F>>>>
+  template <class F,
+            class = std::enable_if_t<std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Action> &&
+                                     !std::is_pointer_v<std::decay_t<F>>>>
   Action(F f, const char* label = nullptr) : call(std::move(f)), name(label) {  // NOLINT
     id.token = engine::NextEventToken();
   }

@@ -5,6 +5,9 @@
 // (holding the fingers toggles once). It starts hidden in every run, only ever shows
 // while CustomDebug::Enable, and its on/off state survives scene loads with the singleton.
 // Drawing goes through engine::DebugGui (ImGui); this module never includes ImGui.
+// Main thread only, registration of routines included. With single-touch input (the
+// game's setting) the input system reports one finger, so phones need multi-touch on for
+// the four-finger switch.
 #pragma once
 
 #include "engine/core/event.h"

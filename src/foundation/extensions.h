@@ -30,10 +30,18 @@ class VectorExtension {
   [[nodiscard]] static constexpr engine::Vector2 ToVector2(engine::Vector3 v) { return {v.x, v.y}; }
   [[nodiscard]] static constexpr engine::Vector3 ToVector3(engine::Vector2 v) { return {v.x, v.y, 0.0f}; }
   // The result has the type of the first operand; a 2-vector ignores the other's z.
-  [[nodiscard]] static constexpr engine::Vector3 Add(engine::Vector3 a, engine::Vector2 b) { return {a.x + b.x, a.y + b.y, a.z}; }
-  [[nodiscard]] static constexpr engine::Vector2 Add(engine::Vector2 a, engine::Vector3 b) { return {a.x + b.x, a.y + b.y}; }
-  [[nodiscard]] static constexpr engine::Vector3 Sub(engine::Vector3 a, engine::Vector2 b) { return {a.x - b.x, a.y - b.y, a.z}; }
-  [[nodiscard]] static constexpr engine::Vector2 Sub(engine::Vector2 a, engine::Vector3 b) { return {a.x - b.x, a.y - b.y}; }
+  [[nodiscard]] static constexpr engine::Vector3 Add(engine::Vector3 a, engine::Vector2 b) {
+    return {a.x + b.x, a.y + b.y, a.z};
+  }
+  [[nodiscard]] static constexpr engine::Vector2 Add(engine::Vector2 a, engine::Vector3 b) {
+    return {a.x + b.x, a.y + b.y};
+  }
+  [[nodiscard]] static constexpr engine::Vector3 Sub(engine::Vector3 a, engine::Vector2 b) {
+    return {a.x - b.x, a.y - b.y, a.z};
+  }
+  [[nodiscard]] static constexpr engine::Vector2 Sub(engine::Vector2 a, engine::Vector3 b) {
+    return {a.x - b.x, a.y - b.y};
+  }
 };
 
 // ---- transforms --------------------------------------------------------------------

@@ -27,9 +27,12 @@ namespace {
 
 std::string Text(const FormatArg& a) {
   switch (a.kind) {
-    case FormatArg::Kind::Int: return std::to_string(a.i);
-    case FormatArg::Kind::Float: return a.single ? FloatToText(static_cast<float>(a.f)) : DoubleToText(a.f);
-    case FormatArg::Kind::Text: return a.s;
+    case FormatArg::Kind::Int:
+      return std::to_string(a.i);
+    case FormatArg::Kind::Float:
+      return a.single ? FloatToText(static_cast<float>(a.f)) : DoubleToText(a.f);
+    case FormatArg::Kind::Text:
+      return a.s;
   }
   return {};
 }

@@ -25,10 +25,10 @@ struct FormatArg {
   FormatArg(T v) : kind(Kind::Int), i(static_cast<std::int64_t>(v)) {}  // NOLINT
   template <class T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
   FormatArg(T v) : kind(Kind::Float), f(static_cast<double>(v)), single(std::is_same_v<T, float>) {}  // NOLINT
-  FormatArg(bool v) : s(v ? "True" : "False") {}                     // NOLINT
-  FormatArg(std::string_view v) : s(v) {}                            // NOLINT
-  FormatArg(const std::string& v) : s(v) {}                          // NOLINT
-  FormatArg(const char* v) : s(v ? v : "") {}                        // NOLINT
+  FormatArg(bool v) : s(v ? "True" : "False") {}                                                      // NOLINT
+  FormatArg(std::string_view v) : s(v) {}                                                             // NOLINT
+  FormatArg(const std::string& v) : s(v) {}                                                           // NOLINT
+  FormatArg(const char* v) : s(v ? v : "") {}                                                         // NOLINT
 };
 
 std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& args);

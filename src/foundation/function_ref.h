@@ -21,8 +21,7 @@ class FunctionRef<R(Args...)> {
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FunctionRef> &&
                                               std::is_invocable_r_v<R, F&, Args...>>>
   FunctionRef(F&& f)  // NOLINT: binds like a function parameter
-      : object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        call([](void* o, Args... a) -> R {
+      : object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))), call([](void* o, Args... a) -> R {
           return (*static_cast<std::remove_reference_t<F>*>(o))(std::forward<Args>(a)...);
         }) {}
 

@@ -22,9 +22,15 @@ std::string PathUtils::GetStreamingAssetsFile(std::string_view fileName, std::st
   return extention.empty() ? path : AppendPathExtention(path, extention);
 }
 
-std::string PathUtils::GetStreamingAssetsCSV(std::string_view fileName) { return GetStreamingAssetsFile(fileName, CSVExtention); }
-std::string PathUtils::GetStreamingAssetsPNG(std::string_view fileName) { return GetStreamingAssetsFile(fileName, PNGExtention); }
-std::string PathUtils::GetStreamingAssetsCAF(std::string_view fileName) { return GetStreamingAssetsFile(fileName, CAFExtention); }
+std::string PathUtils::GetStreamingAssetsCSV(std::string_view fileName) {
+  return GetStreamingAssetsFile(fileName, CSVExtention);
+}
+std::string PathUtils::GetStreamingAssetsPNG(std::string_view fileName) {
+  return GetStreamingAssetsFile(fileName, PNGExtention);
+}
+std::string PathUtils::GetStreamingAssetsCAF(std::string_view fileName) {
+  return GetStreamingAssetsFile(fileName, CAFExtention);
+}
 
 std::string PathUtils::AppendPathComponent(std::string_view str, std::string_view component) {
   return Format(FORMAT_PATH_COMPONENT, str, component);

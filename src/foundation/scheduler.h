@@ -74,8 +74,8 @@ class Scheduler : public SingletonBehaviour<Scheduler> {
  private:
   template <class F>
   void ForEachTask(F&& fn);
-  SchedulerTaskPtr MakeTask(const engine::Object* target, const Action<>& selector, float interval,
-                            bool unscaled, bool autoremove);
+  SchedulerTaskPtr MakeTask(const engine::Object* target, const Action<>& selector, float interval, bool unscaled,
+                            bool autoremove);
 
   std::vector<SchedulerTaskPtr> mSchedulers;
   std::vector<SchedulerTaskPtr> addList;

@@ -1,7 +1,8 @@
+#include "foundation/custom_gui.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/debug/debug_gui.h"
-#include "foundation/custom_gui.h"
 #include "testing/runtime_fixture.h"
 
 namespace foundation {

@@ -176,7 +176,8 @@ TEST_F(PoolTest, CloneUsesThePoolWhenAskedAndAPlainCopyOtherwise) {
   EXPECT_NE(pooled->GetComponent<PoolableObjectInfo>(), nullptr);
 
   auto plainTemplate = engine::GameObject::CreateDetached("Spark");
-  engine::GameObject* plain = ObjectPoolHelper::Clone(plainTemplate.get(), false, [&](engine::GameObject*) { ++prepared; });
+  engine::GameObject* plain =
+      ObjectPoolHelper::Clone(plainTemplate.get(), false, [&](engine::GameObject*) { ++prepared; });
   EXPECT_EQ(prepared, 1);
   EXPECT_EQ(plain->Name(), "Spark");
   EXPECT_EQ(plain->GetComponent<PoolableObjectInfo>(), nullptr);

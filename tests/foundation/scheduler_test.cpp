@@ -1,10 +1,11 @@
+#include "foundation/scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/core/time.h"
 #include "foundation/main_thread.h"
-#include "foundation/scheduler.h"
 #include "testing/runtime_fixture.h"
 
 namespace foundation {

@@ -1,14 +1,15 @@
+#include "foundation/singleton.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/assets.h"
 #include "engine/core/registry.h"
 #include "foundation/callback_cache.h"
 #include "foundation/settings_singleton.h"
-#include "foundation/singleton.h"
 #include "testing/runtime_fixture.h"
 
 namespace foundation {

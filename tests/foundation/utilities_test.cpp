@@ -20,14 +20,14 @@ class ShortNumberForm : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ShortNumberForm, CutsEveryRunOfDigits) {
   EXPECT_EQ(StringExtension::GetShortNumberForm(GetParam().first), GetParam().second);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShortNumberForm,
-    ::testing::Values(TextCase{"999", "999"}, TextCase{"1000", "1k"}, TextCase{"1234", "1.2k"},
-                      TextCase{"1999", "1.9k"}, TextCase{"1034", "1k"}, TextCase{"12345", "12.3k"},
-                      TextCase{"12045", "12k"}, TextCase{"123456", "123k"}, TextCase{"1034567", "1M"},
-                      TextCase{"1234567", "1.2M"}, TextCase{"12345678", "12.3M"}, TextCase{"123456789", "123M"},
-                      TextCase{"1000000000", "1000M"}, TextCase{"-1500", "-1.5k"},
-                      TextCase{"Score 12345 / 1500", "Score 12.3k / 1.5k"}, TextCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, ShortNumberForm,
+                         ::testing::Values(TextCase{"999", "999"}, TextCase{"1000", "1k"}, TextCase{"1234", "1.2k"},
+                                           TextCase{"1999", "1.9k"}, TextCase{"1034", "1k"}, TextCase{"12345", "12.3k"},
+                                           TextCase{"12045", "12k"}, TextCase{"123456", "123k"},
+                                           TextCase{"1034567", "1M"}, TextCase{"1234567", "1.2M"},
+                                           TextCase{"12345678", "12.3M"}, TextCase{"123456789", "123M"},
+                                           TextCase{"1000000000", "1000M"}, TextCase{"-1500", "-1.5k"},
+                                           TextCase{"Score 12345 / 1500", "Score 12.3k / 1.5k"}, TextCase{"", ""}));
 
 class SnakeCase : public ::testing::TestWithParam<TextCase> {};
 TEST_P(SnakeCase, SplitsBeforeEveryCapitalButTheFirst) {
@@ -59,14 +59,13 @@ TEST_P(TimeSpanTexts, ShowTheComponentsWithTwoDigits) {
   EXPECT_EQ(TimeSpanExtension::ToHHMM(GetParam().span), GetParam().hhmm);
   EXPECT_EQ(TimeSpanExtension::ToMMSS(GetParam().span), GetParam().mmss);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, TimeSpanTexts,
-    ::testing::Values(SpanCase{TimeSpan(25, 3, 4), "01:03:04", "01:03", "03:04"},
-                      SpanCase{TimeSpan(0, 59, 59), "00:59:59", "00:59", "59:59"},
-                      SpanCase{TimeSpan(2, 125, 0), "04:05:00", "04:05", "05:00"},
-                      SpanCase{TimeSpan(0, 0, 0), "00:00:00", "00:00", "00:00"},
-                      SpanCase{TimeSpan(0, 0, -5), "00:00:00", "00:00", "00:00"},
-                      SpanCase{TimeSpan(1), "00:00:00", "00:00", "00:00"}));
+INSTANTIATE_TEST_SUITE_P(Table, TimeSpanTexts,
+                         ::testing::Values(SpanCase{TimeSpan(25, 3, 4), "01:03:04", "01:03", "03:04"},
+                                           SpanCase{TimeSpan(0, 59, 59), "00:59:59", "00:59", "59:59"},
+                                           SpanCase{TimeSpan(2, 125, 0), "04:05:00", "04:05", "05:00"},
+                                           SpanCase{TimeSpan(0, 0, 0), "00:00:00", "00:00", "00:00"},
+                                           SpanCase{TimeSpan(0, 0, -5), "00:00:00", "00:00", "00:00"},
+                                           SpanCase{TimeSpan(1), "00:00:00", "00:00", "00:00"}));
 
 TEST(TimeSpanTest, BetweenTwoMomentsAndBack) {
   auto a = engine::DateTime::FromYmd(2026, 3, 1, 23, 0, 0);

@@ -25,8 +25,9 @@ std::string_view VisibleLabel(std::string_view label) { return label.substr(0, l
 
 Color FromImColor(ImU32 c) {
   constexpr float k = 1.0f / 255.0f;
-  return {static_cast<float>((c >> IM_COL32_R_SHIFT) & 0xFF) * k, static_cast<float>((c >> IM_COL32_G_SHIFT) & 0xFF) * k,
-          static_cast<float>((c >> IM_COL32_B_SHIFT) & 0xFF) * k, static_cast<float>((c >> IM_COL32_A_SHIFT) & 0xFF) * k};
+  return {
+      static_cast<float>((c >> IM_COL32_R_SHIFT) & 0xFF) * k, static_cast<float>((c >> IM_COL32_G_SHIFT) & 0xFF) * k,
+      static_cast<float>((c >> IM_COL32_B_SHIFT) & 0xFF) * k, static_cast<float>((c >> IM_COL32_A_SHIFT) & 0xFF) * k};
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ struct DebugGui::Impl {
       vertices.resize(static_cast<std::size_t>(list.VtxBuffer.Size));
       for (int i = 0; i < list.VtxBuffer.Size; ++i) {
         const ImDrawVert& v = list.VtxBuffer[i];
-        vertices[static_cast<std::size_t>(i)] = Vertex{{v.pos.x - data.DisplayPos.x, v.pos.y - data.DisplayPos.y},
-                                                       FromImColor(v.col), {v.uv.x, v.uv.y}};
+        vertices[static_cast<std::size_t>(i)] =
+            Vertex{{v.pos.x - data.DisplayPos.x, v.pos.y - data.DisplayPos.y}, FromImColor(v.col), {v.uv.x, v.uv.y}};
       }
       for (int c = 0; c < list.CmdBuffer.Size; ++c) {
         const ImDrawCmd& cmd = list.CmdBuffer[c];

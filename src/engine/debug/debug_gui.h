@@ -32,11 +32,11 @@ class RenderBackend;
 
 // Pointer and touch state of one frame, in backend pixels (origin top-left).
 struct DebugGuiInput {
-  Vector2 pointer{-1.0f, -1.0f};  // negative: no pointer
+  Vector2 pointer{-1.0f, -1.0f};                  // negative: no pointer
   bool buttonHeld[3] = {false, false, false};     // left, right, middle
   bool buttonPressed[3] = {false, false, false};  // went down this frame
-  float wheel = 0.0f;                              // notches, positive away from the user
-  int touchCount = 0;                              // fingers on the screen
+  float wheel = 0.0f;                             // notches, positive away from the user
+  int touchCount = 0;                             // fingers on the screen
 };
 
 // A control drawn in the last GUI frame: its visible label and its box in backend pixels.

@@ -1,6 +1,7 @@
+#include "engine/debug/debug_gui.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/debug/debug_gui.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/ui/screen.h"

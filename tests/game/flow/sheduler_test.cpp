@@ -1,10 +1,11 @@
+#include "game/flow/sheduler.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
 #include "engine/core/headless_host.h"
 #include "engine/core/prefab.h"
 #include "engine/core/routine.h"
-#include "game/flow/sheduler.h"
 #include "testing/runtime_fixture.h"
 
 namespace game {
