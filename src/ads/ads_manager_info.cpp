@@ -171,7 +171,7 @@ void AdsManagerInfo::RequestServer() { engine::StartCoroutine(this, RequestServe
 engine::Routine AdsManagerInfo::RequestServerRoutine() {
   std::string url = Const::SERVER_URL();
   if (url.empty()) {
-    engine::Log::Warning("AdsManagerInfo: no switching-state host is set; the switch keeps its flags");
+    engine::Log::Info("AdsManagerInfo: no switching-state host is set; the switch keeps its flags");
   } else {
     engine::WebOptions options;
     options.caFile = AdsSettings::CaFile();
