@@ -13,6 +13,39 @@ std::string PathOf(const GameObject& go) {
   return p;
 }
 
+// Nesting depth of template instances being built; a template that contains itself
+// would otherwise recurse until the stack runs out.
+struct PrefabNesting {
+  int depth = 0;
+};
+constexpr int kMaxPrefabNesting = 16;
+
+// The object an entry describes: a copy of the template it names with "prefab", else a
+// fresh empty object.
+std::unique_ptr<GameObject> MakeObject(const Json& j, const std::string& file) {
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+  if (!j.contains("prefab")) return GameObject::CreateDetached(name);
+  if (!j["prefab"].is_string()) throw LoadError(file + ": object '" + name + "', field 'prefab': expected an asset path");
+  std::string path = j["prefab"].get<std::string>();
+  auto& nesting = Runtime::Current().Module<PrefabNesting>();
+  if (nesting.depth >= kMaxPrefabNesting)
+    throw LoadError(file + ": object '" + name + "', field 'prefab': templates nested too deeply at '" + path + "'");
+  ++nesting.depth;
+  std::shared_ptr<Prefab> prefab;
+  try {
+    prefab = AssetDatabase::Load<Prefab>(path);
+  } catch (...) {
+    --nesting.depth;
+    throw;
+  }
+  --nesting.depth;
+  if (!prefab || !prefab->Root())
+    throw LoadError(file + ": object '" + name + "', field 'prefab': no template at '" + path + "'");
+  auto copy = CloneDetached(*prefab->Root());
+  if (j.contains("name")) copy->SetName(name);
+  return copy;
+}
+
 void ReadObject(const Json& j, GameObject& go, const std::string& file, RefContext& ctx) {
   std::string where = file + ": object '" + PathOf(go) + "'";
   auto text = [&](const char* key, const std::string& def) {
@@ -20,7 +53,8 @@ void ReadObject(const Json& j, GameObject& go, const std::string& file, RefConte
     if (!j[key].is_string()) throw LoadError(where + ", field '" + key + "': expected a text");
     return j[key].get<std::string>();
   };
-  go.SetTag(text("tag", "Untagged"));
+  // A template copy keeps what the entry does not override.
+  go.SetTag(text("tag", j.contains("prefab") ? go.Tag() : std::string("Untagged")));
   if (j.contains("layer")) {
     if (!j["layer"].is_number_integer()) throw LoadError(where + ", field 'layer': expected an integer");
     go.SetLayer(j["layer"].get<int>());
@@ -58,9 +92,7 @@ void ReadObject(const Json& j, GameObject& go, const std::string& file, RefConte
     if (!j["children"].is_array()) throw LoadError(where + ", field 'children': expected a list");
     for (const auto& chj : j["children"]) {
       if (!chj.is_object()) throw LoadError(where + ": every child must be an object");
-      std::string name = chj.contains("name") && chj["name"].is_string() ? chj["name"].get<std::string>() : "GameObject";
-      auto child = GameObject::CreateDetached(name);
-      GameObject* raw = go.AddChild(std::move(child));
+      GameObject* raw = go.AddChild(MakeObject(chj, file));
       ReadObject(chj, *raw, file, ctx);
     }
   }
@@ -69,7 +101,7 @@ void ReadObject(const Json& j, GameObject& go, const std::string& file, RefConte
 std::unique_ptr<GameObject> BuildOne(const Json& j, const std::string& file, RefContext& ctx) {
   if (!j.is_object()) throw LoadError(file + ": an object must be a JSON object");
   if (j.contains("name") && !j["name"].is_string()) throw LoadError(file + ": field 'name': expected a text");
-  auto root = GameObject::CreateDetached(j.value("name", std::string("GameObject")));
+  auto root = MakeObject(j, file);
   ReadObject(j, *root, file, ctx);
   return root;
 }

@@ -3,6 +3,9 @@
 //   LoadScene("scenes/game.json");
 // Object JSON: {"name", "tag", "layer", "active", "position", "rotation", "scale",
 //               "components": [{"type": "Weapon", ...fields}], "children": [...]}.
+// An object may be a copy of another template: {"prefab": "prefabs/shooter/shooter.json",
+// "name": ..., "position": ...}; what the entry gives beside "prefab" overrides the copy
+// (name, tag, layer, active, placement) or is added to it (components, children).
 // References in files: {"path": "Body/Gun", "component": "Weapon"}, relative to the
 // template root (in a scene: the first segment names a root object).
 // Instantiate copies the whole tree; references into the copied tree point at the copies,
