@@ -337,7 +337,7 @@ void GameObject::RunActivate() {
   for (std::size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i].get();
     if (!c->IsAlive()) continue;
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = c->AsBehaviour();
     if (!c->awoken) {
       c->awoken = true;
       if (b) b->Awake();
@@ -355,7 +355,7 @@ void GameObject::RunActivate() {
 
 void GameObject::RunDeactivate() {
   for (std::size_t i = 0; i < components.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    auto* b = components[i]->AsBehaviour();
     if (!b) continue;
     b->StopAllCoroutines();
     if (b->registered) {
@@ -374,7 +374,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->OnAttached();
   if (!ActiveInHierarchy()) return;
   raw->awoken = true;
-  auto* b = dynamic_cast<Behaviour*>(raw);
+  auto* b = raw->AsBehaviour();
   if (!b) return;
   b->Awake();
   if (b->enabled && b->IsAlive() && ActiveInHierarchy() && !b->registered) {

@@ -24,6 +24,7 @@
 namespace engine {
 
 class GameObject;
+class Behaviour;
 class Transform;
 class Scene;
 class FieldVisitor;
@@ -109,6 +110,9 @@ class Component : public Object {
   template <class T>
   [[nodiscard]] T* GetComponent() const;
 
+  // This component as a behaviour, or null; cheaper than a dynamic_cast on hot paths.
+  [[nodiscard]] Behaviour* AsBehaviour() const { return behaviour; }
+
  protected:
   Component() = default;
   // Engine components that need to know when they join an object (transforms, bodies).
@@ -119,6 +123,7 @@ class Component : public Object {
   friend class Scene;
   friend class Behaviour;
   GameObject* gameObject = nullptr;
+  Behaviour* behaviour = nullptr;  // set by Behaviour's constructor
   bool awoken = false;
 };
 
@@ -133,6 +138,7 @@ class Component : public Object {
 // A component with per-frame hooks and an enabled flag; routines run on behaviours.
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour = this; }
   ~Behaviour() override;
 
   [[nodiscard]] bool Enabled() const { return enabled; }

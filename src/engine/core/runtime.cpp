@@ -1,5 +1,6 @@
 #include "engine/core/runtime.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/log.h"
@@ -23,11 +24,16 @@ Runtime::~Runtime() {
   while (!moduleOrder.empty()) {
     std::unique_ptr<HolderBase> last = std::move(moduleOrder.back());
     moduleOrder.pop_back();
-    modules.erase(last->key);
+    slots[last->slot] = nullptr;
     last.reset();
   }
-  modules.clear();
+  slots.clear();
   gCurrent = previous;
+}
+
+std::size_t Runtime::NextSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
 }
 
 Runtime& Runtime::Current() {

@@ -68,20 +68,22 @@ class Runtime {
   // (after the scene, in reverse order of creation).
   template <class T>
   T& Module() {
-    auto it = modules.find(std::type_index(typeid(T)));
-    if (it != modules.end()) return *static_cast<T*>(it->second);
+    // A per-type slot index makes the common look-up an array read (hot paths ask often).
+    const std::size_t slot = SlotOf<T>();
+    if (slot < slots.size() && slots[slot]) return *static_cast<T*>(slots[slot]);
     auto holder = std::make_unique<Holder<T>>();
-    holder->key = std::type_index(typeid(T));
+    holder->slot = slot;
     T* raw = &holder->value;
-    modules.emplace(std::type_index(typeid(T)), raw);
+    if (slots.size() <= slot) slots.resize(slot + 1, nullptr);
+    slots[slot] = raw;
     moduleOrder.push_back(std::move(holder));
     if constexpr (std::is_base_of_v<EngineSystem, T>) systems.push_back(raw);
     return *raw;
   }
   template <class T>
   [[nodiscard]] T* TryModule() {
-    auto it = modules.find(std::type_index(typeid(T)));
-    return it == modules.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = SlotOf<T>();
+    return slot < slots.size() ? static_cast<T*>(slots[slot]) : nullptr;
   }
 
   // Thread-safe: runs `fn` on the main thread at the start of the next frame.
@@ -108,8 +110,14 @@ class Runtime {
  private:
   struct HolderBase {
     virtual ~HolderBase() = default;
-    std::type_index key = std::type_index(typeid(void));
+    std::size_t slot = 0;
   };
+  static std::size_t NextSlot();
+  template <class T>
+  static std::size_t SlotOf() {
+    static const std::size_t slot = NextSlot();  // type identity only, no game state
+    return slot;
+  }
   template <class T>
   struct Holder final : HolderBase {
     T value;
@@ -123,7 +131,7 @@ class Runtime {
   int lastInstanceId = 0;
   bool focused = true;
   bool quitRequested = false;
-  std::unordered_map<std::type_index, void*> modules;
+  std::vector<void*> slots;  // by SlotOf<T>()
   std::vector<std::unique_ptr<HolderBase>> moduleOrder;
   std::vector<EngineSystem*> systems;
   std::mutex postMutex;

@@ -148,7 +148,7 @@ void Scene::ProcessDestroyQueue() {
 
 void Scene::DestroyComponentNow(Component* c) {
   GameObject* go = c->GetGameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = c->AsBehaviour()) {
     b->StopAllCoroutines();
     if (b->registered) {
       Unregister(b);
@@ -168,7 +168,7 @@ void Scene::DestroyNow(GameObject* go) {
   auto notify = [](auto& self, GameObject& g) -> void {
     for (std::size_t i = 0; i < g.components.size(); ++i) {
       Component* c = g.components[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = c->AsBehaviour()) {
         b->StopAllCoroutines();
         if (c->awoken && c->IsAlive()) b->OnDestroy();
       }
