@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/fields.h"
+#include "engine/core/prefab.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
@@ -13,6 +14,7 @@
 #include "tween/tween_position.h"
 #include "tween/tween_rotation.h"
 #include "tween/tween_scale.h"
+#include "tween/register.h"
 #include "tween/tween_transform.h"
 
 namespace {
@@ -216,6 +218,24 @@ TEST_F(TweenComponentsTest, CameraSizeFollowsTheFactorAndNoCameraIsNoTarget) {
   auto* orphan = bare->AddComponent<TweenCameraSize>();
   EXPECT_EQ(orphan->TargetCamera(), nullptr);
   orphan->Sample(1.0f, true);  // writes nothing, and does not fail
+}
+
+TEST_F(TweenComponentsTest, TemplateTweensLoadByNameAndTargetTheirCopies) {
+  RegisterTweenTypes();
+  auto tmpl = engine::BuildObjectTree(engine::Json::parse(R"({"name": "Coin", "children": [{"name": "Body"}],
+      "components": [{"type": "TweenScale", "style": "PingPong", "duration": 0.5, "beginScale": [1, 1, 1],
+                      "endScale": [2, 2, 1], "targetTransform": {"path": "Body"}}]})"),
+                                      "coin.json");
+  GameObject* copy = engine::Instantiate(*tmpl);
+  engine::Transform* body = copy->GetTransform()->Find("Body");
+  auto* t = copy->GetComponent<TweenScale>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->IsRun());
+  EXPECT_EQ(t->style, Style::PingPong);
+  EXPECT_EQ(t->TargetTransform(), body);
+  t->Play(true);
+  Step(0.25f);
+  ExpectVector(body->LocalScale(), {1.5f, 1.5f, 1});
 }
 
 TEST_F(TweenComponentsTest, ColourMaskLoadsFromJsonAndRejectsBadShapes) {
