@@ -47,6 +47,11 @@ bool FromJava(const JavaValue& v, T& out) {
   }
 }
 
+template <class T>
+struct IsStdFunction : std::false_type {};
+template <class R, class... A>
+struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+
 template <class... A>
 struct IsCallbackForm : std::false_type {};
 // The twelve forms of the Java interface.
@@ -146,7 +151,8 @@ class GkAndroidJavaCallback {
     return Make(std::move(invoker), FormOf<std::decay_t<A>...>(), time);
   }
   // Lambdas and functions: the form is read from the callable.
-  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, std::nullptr_t>>>
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+                                              !detail::IsStdFunction<std::decay_t<F>>::value>>
   static GkCallbackPtr ProxyCallback(F&& callback, float time) {
     return ProxyCallback(std::function(std::forward<F>(callback)), time);
   }

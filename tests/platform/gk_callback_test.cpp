@@ -82,6 +82,15 @@ TEST_F(GkCallbackTest, ZeroDelayRunsInTheFrameAfterTheHandOff) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(GkCallbackTest, NamedFunctionObjectIsWrappedAsItsForm) {
+  int got = 0;
+  std::function<void(std::int32_t, bool)> fn = [&](std::int32_t v, bool ok) { got = ok ? v : -1; };
+  auto cb = GkAndroidJavaCallback::ProxyCallback(fn, -1.0f);
+  EXPECT_EQ(cb->Callback().Form(), "(int, bool)");
+  cb->OnCallback(std::int32_t{5}, true);
+  EXPECT_EQ(got, 5);
+}
+
 TEST_F(GkCallbackTest, CallbackObjectWithoutCallbackIgnoresEveryCall) {
   auto cb = GkAndroidJavaCallback::ProxyCallback(std::function<void(std::string)>{}, 0.0f);
   FromJavaThread([&] {
