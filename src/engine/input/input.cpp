@@ -30,7 +30,7 @@ Vector2 ScreenCentre() {
 template <class Handler>
 bool HasHandler(const GameObject& go) {
   for (const auto& c : go.Components()) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    Behaviour* b = c->AsBehaviour();
     if (b && b->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return true;
   }
   return false;
@@ -48,7 +48,7 @@ void Deliver(GameObject& go, F&& fn) {
   std::size_t n = comps.size();
   for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
     Component* c = comps[i].get();
-    auto* b = dynamic_cast<Behaviour*>(c);
+    Behaviour* b = c->AsBehaviour();
     if (!b || !b->IsActiveAndEnabled()) continue;
     if (auto* h = dynamic_cast<Handler*>(c)) fn(*h);
     if (!life->alive) return;

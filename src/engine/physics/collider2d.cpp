@@ -223,11 +223,49 @@ void Collider2D::Sync() {
   Placement place = ComputePlacement(rb);
   if (IsBuilt() && home == target && attachedBody == rb && !NeedsRebuild()) return;
 
-  DestroyFixtures(false);
   // Scratch kept by the world: pooled objects rebuild their shapes without allocating.
   std::vector<Piece>& pieces = w.scratchPieces;
   pieces.clear();
   BuildPieces(pieces);
+  // Into the body's frame: offset, scale, placement. Unusable pieces are left without size.
+  auto toBody = [&](Vector2 local) {
+    Vector2 q{(local.x + offset.x) * place.scale.x, (local.y + offset.y) * place.scale.y};
+    return Rotate(q, place.angle) + place.position;
+  };
+  bool mirrored = place.scale.x * place.scale.y < 0.0f;
+  std::array<b2Vec2, b2_maxPolygonVertices> pts{};
+  int skipped = 0;
+  for (Piece& piece : pieces) {
+    if (piece.circle) {
+      piece.center = toBody(piece.center);
+      piece.radius *= std::max(std::fabs(place.scale.x), std::fabs(place.scale.y));
+      if (!(piece.radius > b2_linearSlop * 0.5f)) {
+        piece.radius = 0.0f;
+        ++skipped;
+      }
+    } else {
+      int n = std::min(piece.count, b2_maxPolygonVertices);
+      for (int i = 0; i < n; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        piece.points[k] = toBody(piece.points[k]);
+      }
+      if (mirrored) std::reverse(piece.points.begin(), piece.points.begin() + n);
+      for (int i = 0; i < n; ++i) pts[static_cast<std::size_t>(i)] = ToB2(piece.points[static_cast<std::size_t>(i)]);
+      piece.count = UsablePolygon(pts.data(), n) ? n : 0;
+      if (piece.count == 0) ++skipped;
+    }
+  }
+  // Only the geometry changed (a scale flip, an offset): reshape the fixtures in place, so
+  // touching contacts carry on instead of ending and beginning again.
+  bool sameHome = IsBuilt() && home == target && attachedBody == rb && builtTrigger == isTrigger &&
+                  builtParent == GetGameObject()->Parent();
+  if (sameHome && Reshape(pieces)) {
+    builtPlacement = place;
+    shapeDirty = false;
+    return;
+  }
+
+  DestroyFixtures(false);
   b2FixtureDef fd;
   fd.friction = friction;
   fd.restitution = bounciness;
@@ -236,35 +274,19 @@ void Collider2D::Sync() {
   bool onBody = rb && target == rb->body;
   fd.density = onBody ? 1.0f : 0.0f;
   fd.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
-  auto toBody = [&](Vector2 local) {
-    Vector2 q{(local.x + offset.x) * place.scale.x, (local.y + offset.y) * place.scale.y};
-    return ToB2(Rotate(q, place.angle) + place.position);
-  };
-  bool mirrored = place.scale.x * place.scale.y < 0.0f;
-  std::array<b2Vec2, b2_maxPolygonVertices> pts{};
-  int skipped = 0;
   for (const Piece& piece : pieces) {
     if (piece.circle) {
-      float r = piece.radius * std::max(std::fabs(place.scale.x), std::fabs(place.scale.y));
-      if (!(r > b2_linearSlop * 0.5f)) {
-        ++skipped;
-        continue;
-      }
+      if (piece.radius <= 0.0f) continue;
       b2CircleShape circle;
-      circle.m_p = toBody(piece.center);
-      circle.m_radius = r;
+      circle.m_p = ToB2(piece.center);
+      circle.m_radius = piece.radius;
       fd.shape = &circle;
       fixtures.push_back(target->CreateFixture(&fd));
     } else {
-      int n = std::min(piece.count, b2_maxPolygonVertices);
-      for (int i = 0; i < n; ++i) pts[static_cast<std::size_t>(i)] = toBody(piece.points[static_cast<std::size_t>(i)]);
-      if (mirrored) std::reverse(pts.begin(), pts.begin() + n);
-      if (!UsablePolygon(pts.data(), n)) {
-        ++skipped;
-        continue;
-      }
+      if (piece.count == 0) continue;
+      for (int i = 0; i < piece.count; ++i) pts[static_cast<std::size_t>(i)] = ToB2(piece.points[static_cast<std::size_t>(i)]);
       b2PolygonShape poly;
-      poly.Set(pts.data(), n);
+      poly.Set(pts.data(), piece.count);
       fd.shape = &poly;
       fixtures.push_back(target->CreateFixture(&fd));
     }
@@ -288,6 +310,36 @@ void Collider2D::Sync() {
     rb->attached.push_back(this);
     if (onBody) rb->ApplyMass();
   }
+}
+
+bool Collider2D::Reshape(const std::vector<Piece>& pieces) {
+  std::size_t usable = 0;
+  for (const Piece& p : pieces) usable += (p.circle ? p.radius > 0.0f : p.count > 0) ? 1 : 0;
+  if (usable != fixtures.size()) return false;
+  std::size_t f = 0;
+  for (const Piece& p : pieces) {
+    if (p.circle ? p.radius <= 0.0f : p.count == 0) continue;
+    b2Shape::Type want = p.circle ? b2Shape::e_circle : b2Shape::e_polygon;
+    if (fixtures[f++]->GetType() != want) return false;
+  }
+  f = 0;
+  std::array<b2Vec2, b2_maxPolygonVertices> pts{};
+  for (const Piece& p : pieces) {
+    if (p.circle ? p.radius <= 0.0f : p.count == 0) continue;
+    b2Shape* shape = fixtures[f++]->GetShape();
+    if (p.circle) {
+      auto* c = static_cast<b2CircleShape*>(shape);
+      c->m_p = ToB2(p.center);
+      c->m_radius = p.radius;
+    } else {
+      for (int i = 0; i < p.count; ++i) pts[static_cast<std::size_t>(i)] = ToB2(p.points[static_cast<std::size_t>(i)]);
+      static_cast<b2PolygonShape*>(shape)->Set(pts.data(), p.count);
+    }
+  }
+  // Refits the broad-phase boxes to the new shapes.
+  home->SetTransform(home->GetPosition(), home->GetAngle());
+  if (attachedBody && home == attachedBody->body) attachedBody->ApplyMass();
+  return true;
 }
 
 void Collider2D::DestroyFixtures(bool dying) {

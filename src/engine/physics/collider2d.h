@@ -95,6 +95,8 @@ class Collider2D : public PhysicsComponent {
   friend struct PhysicsWorldAccess;
   void Sync() override;
   void DestroyFixtures(bool dying);
+  // Puts new geometry into the built fixtures; false when their number or kinds differ.
+  bool Reshape(const std::vector<Piece>& pieces);
   void DestroyOwnBody();
   void HomeLost();
   // Placement of the shapes relative to the body they are built on.

@@ -346,7 +346,7 @@ void ForEachReceiver(Collider2D* receiver, F&& call) {
     const auto& comps = go->Components();
     std::size_t n = comps.size();
     for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+      Behaviour* b = comps[i]->AsBehaviour();
       if (!b || !b->IsActiveAndEnabled()) continue;
       if (!call(*b)) return;
     }
@@ -504,7 +504,8 @@ void CheckLayer(int layer) {
 bool Accepts(const b2Fixture* f, std::uint32_t mask, bool hitTriggers, Collider2D*& out) {
   Collider2D* c = ColliderOf(f);
   if (!c || !c->IsAlive() || !c->IsActiveAndEnabled()) return false;
-  if (((mask >> c->GetGameObject()->Layer()) & 1u) == 0) return false;
+  int layer = std::clamp(c->GetGameObject()->Layer(), 0, Physics2D::kLayerCount - 1);
+  if (((mask >> layer) & 1u) == 0) return false;
   if (!hitTriggers && f->IsSensor()) return false;
   out = c;
   return true;

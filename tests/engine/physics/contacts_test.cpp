@@ -111,6 +111,32 @@ TEST_F(Contacts, SwitchingAColliderOffAndOnExitsAndEntersAgain) {
   EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerExit"), 1);
 }
 
+TEST_F(Contacts, TurningAroundKeepsTheTriggerContactsOfTheShape) {
+  GameObject* shooter = Make("Shooter", {0, 0});
+  shooter->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  auto* zone = shooter->AddComponent<BoxCollider2D>();
+  zone->SetIsTrigger(true);
+  zone->SetSize({2, 2});
+  zone->SetOffset({0.5f, 0});
+  GameObject* coin = Ball("Coin", {0.2f, 0});
+  coin->GetComponent<Rigidbody2D>()->SetGravityScale(0.0f);
+  Record(coin);
+  Frames(2);
+  ASSERT_EQ(contacts.Count("Coin<-Shooter:TriggerEnter"), 1);
+
+  shooter->GetTransform()->SetLocalScale({-1, 1, 1});  // faces left: the box moves to x -0.5
+  Frames(2);
+  EXPECT_EQ(contacts.Count("Coin<-Shooter:TriggerExit"), 0);
+  EXPECT_TRUE(zone->OverlapPoint({-1.4f, 0}));
+  EXPECT_FALSE(zone->OverlapPoint({1.4f, 0}));
+
+  shooter->GetTransform()->SetLocalScale({1, 1, 1});
+  shooter->GetTransform()->SetPosition({-2.0f, 0, 0});  // the coin is left outside
+  Frames(2);
+  EXPECT_EQ(contacts.Count("Coin<-Shooter:TriggerExit"), 1);
+  EXPECT_EQ(contacts.Count("Coin<-Shooter:TriggerEnter"), 1);
+}
+
 TEST_F(Contacts, SolidColliderSwitchedOffLetsTheBallFallThrough) {
   GameObject* floor = Wall("Floor", {0, 0}, {10, 1});
   GameObject* ball = Ball("Ball", {0, 0.8f});
