@@ -1,0 +1,229 @@
+#include "game/flow/game.h"
+
+#include "ads/ads_manager_info.h"
+#include "engine/audio/audio.h"
+#include "engine/core/application.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/debug/debug_gui.h"
+#include "engine/input/input.h"
+#include "foundation/custom_gui.h"
+#include "foundation/prefs/custom_player_prefs.h"
+#include "game/progress/configs.h"
+#include "game/progress/player.h"
+#include "game/screens/menu/ui_daily_gift.h"
+#include "game/screens/menu/ui_offline_reward.h"
+#include "game/screens/menu/ui_player_menu.h"
+#include "game/screens/menu/ui_settings.h"
+#include "game/screens/ui_level.h"
+#include "game/screens/ui_level_result.h"
+#include "platform/gk_activity.h"
+#include "platform/vibration.h"
+
+namespace game {
+namespace {
+
+struct GameState {
+  engine::Ref<Game> current;
+  engine::Event<const RoundReport&> onRoundPaid;
+};
+
+template <class T>
+T* FindAll(const engine::Behaviour& self) {
+  return self.GetGameObject()->GetComponentInChildren<T>(true);
+}
+
+}  // namespace
+
+// ---- SceneArena ----------------------------------------------------------------------
+
+void SceneArena::Awake() {
+  arena = GetGameObject()->GetComponentInChildren<Arena>(false);
+  uiLevel = FindAll<UILevel>(*this);
+  uiLevelResult = FindAll<UILevelResult>(*this);
+  if (auto* a = arena.Get()) a->Init(uiLevel.Get());
+}
+
+void SceneArena::Play(OnFinish onFinish) {
+  onFinishArena = std::move(onFinish);
+  Arena* a = arena.Get();
+  if (!a) {
+    engine::Log::Error("SceneArena: no Arena among the arena half's objects; the round cannot start");
+    return;
+  }
+  // Parents wake before their children, so the arena may not have found its shooter when
+  // Init ran from Awake; handing the HUD over again is harmless.
+  a->Init(uiLevel.Get());
+  if (auto* ui = uiLevel.Get()) ui->Show(nullptr);
+  engine::Ref<SceneArena> self(this);
+  a->Play([self](Arena::Result r) {
+    if (auto* s = self.Get()) s->OnFinishArena(r);
+  });
+  if (auto* g = Game::Current()) g->SetPhase(Game::Phase::Round);
+}
+
+void SceneArena::OnFinishArena(Arena::Result result) {
+  if (auto* ui = uiLevel.Get()) ui->Hide(nullptr);
+  if (auto* g = Game::Current()) g->SetPhase(Game::Phase::Result);
+  UILevelResult* screen = uiLevelResult.Get();
+  if (!screen) {
+    engine::Log::Error("SceneArena: no result screen; paying the round's coins at once");
+    OnResultHided(result, nullptr);
+    return;
+  }
+  engine::Ref<SceneArena> self(this);
+  screen->Show(Player::GetResultCoins(result.Coins), [self, result](std::shared_ptr<LevelResult> r) {
+    if (auto* s = self.Get()) s->OnResultHided(result, std::move(r));
+  });
+}
+
+void SceneArena::OnResultHided(Arena::Result round, std::shared_ptr<LevelResult> result) {
+  RoundReport report;
+  report.level = Player::Level();
+  report.won = round.Win;
+  report.coins = round.Coins;
+  report.doubled = result && result->X2;
+  std::uint32_t payout = Player::GetResultCoins(round.Coins);
+  if (report.doubled) payout = Player::DoublePayout(payout);
+  report.payout = payout;
+  Player::AddCoins(payout);
+  if (round.Win) Player::UpLevel();
+  if (auto* g = Game::Current()) g->CountRound();
+  Game::OnRoundPaid().Raise(report);
+  if (onFinishArena) {
+    OnFinish next = onFinishArena;  // the callback may start the next round and replace it
+    next(round.Win);
+  }
+}
+
+void SceneArena::Lock(bool value) {
+  if (auto* a = arena.Get()) a->Lock(value);
+}
+
+void SceneArena::onClick() {
+  if (auto* ads = ads::AdsManagerInfo::Instance()) ads->Click_Yinsi([] {});
+}
+
+// ---- ScenePlayer ---------------------------------------------------------------------
+
+void ScenePlayer::Awake() {
+  uiPlayerMenu = FindAll<UIPlayerMenu>(*this);
+  uiSettings = FindAll<UISettings>(*this);
+  UIPlayerMenu::OnSettingsClick().Subscribe(this, &ScenePlayer::OpenSettings);
+}
+
+void ScenePlayer::OnDestroy() { UIPlayerMenu::OnSettingsClick().Unsubscribe(this, &ScenePlayer::OpenSettings); }
+
+void ScenePlayer::OpenSettings() {
+  if (auto* s = uiSettings.Get()) s->Show();
+}
+
+void ScenePlayer::Show(std::function<void()> onClosed) {
+  UIPlayerMenu* menu = uiPlayerMenu.Get();
+  if (!menu) {
+    engine::Log::Error("ScenePlayer: no player menu; going straight on");
+    if (onClosed) onClosed();
+    return;
+  }
+  menu->Show([onClosed](std::shared_ptr<UnitResult>) {
+    if (onClosed) onClosed();
+  });
+}
+
+// ---- Game ----------------------------------------------------------------------------
+
+Game* Game::Current() { return engine::Runtime::Current().Module<GameState>().current.Get(); }
+
+engine::Event<const RoundReport&>& Game::OnRoundPaid() {
+  return engine::Runtime::Current().Module<GameState>().onRoundPaid;
+}
+
+void Game::Awake() {
+  engine::Runtime::Current().Module<GameState>().current = this;
+  // Start-up sequence, in this order.
+  engine::Time::SetTargetFrameRate(60);
+  engine::Time::SetVSyncCount(0);
+  engine::Input::SetMultiTouchEnabled(false);
+  platform::GkVibrationManager::Initialize();
+  platform::GkVibrationManager::SetIsVibrationEnabled(Settings::IsVibrationEnable());
+  // Reminders (local notifications) are not built; nothing subscribes for them here.
+  debugToken = foundation::CustomGUI::OnDebugGUI().Subscribe([this] { DebugGUI(); });
+  engine::AudioListener::SetPause(!Settings::IsSoundEnable());
+  sceneArena = FindAll<SceneArena>(*this);
+  scenePlayer = FindAll<ScenePlayer>(*this);
+  dailyGiftPopUp = FindAll<UIDailyGift>(*this);
+  offlineRewardPopUp = FindAll<UIOfflineReward>(*this);
+  platform::GkApplicationStateRegister::Initialize();
+}
+
+void Game::Start() { PlayArena(); }
+
+void Game::OnDestroy() {
+  foundation::CustomGUI::OnDebugGUI().Unsubscribe(debugToken);
+  auto& s = engine::Runtime::Current().Module<GameState>();
+  if (s.current.Get() == this) s.current.Reset();
+}
+
+void Game::PlayArena() {
+  SceneArena* arena = sceneArena.Get();
+  if (!arena) {
+    engine::Log::Error("Game: no SceneArena below the controller; nothing to play");
+    return;
+  }
+  engine::Ref<Game> self(this);
+  arena->Play([self](bool win) {
+    if (auto* g = self.Get()) g->ShowScenePlayer(win);
+  });
+}
+
+void Game::ShowScenePlayer(bool /*win*/) {
+  ScenePlayer* player = scenePlayer.Get();
+  phase = Phase::Menu;
+  engine::Ref<Game> self(this);
+  auto next = [self] {
+    if (auto* g = self.Get()) g->PlayArena();
+  };
+  if (!player) {
+    next();
+    return;
+  }
+  player->Show(next);
+}
+
+void Game::ShowDailyGift(std::function<void()> onHided) {
+  // The gift calendar is not built, so no gift is ever available.
+  if (onHided) onHided();
+}
+
+void Game::ShowOfflineRewardPopUp(std::function<void()> onHided) {
+  // The offline bank is not built, so it is always empty.
+  if (onHided) onHided();
+}
+
+void Game::ResetPrefs() { foundation::CustomPlayerPrefs::DeleteAll(); }
+
+void Game::DebugGUI() {
+  if (!engine::DebugGui::BeginWindow("Game")) {
+    engine::DebugGui::EndWindow();
+    return;
+  }
+  if (engine::DebugGui::Button("Reset Prefs")) {
+    foundation::CustomPlayerPrefs::DeleteAll();
+    engine::Application::Quit();
+  }
+  if (engine::DebugGui::Button("Unlock Weapon")) {
+    for (const WeaponConfig& w : Arsenal::GetAll()) Player::BuyWeapon(w.Type);
+    Player::AddCoins(0);  // every coin listener refreshes
+  }
+  if (engine::DebugGui::Button("Add Gold")) Player::AddCoins(999999999);
+  engine::DebugGui::EndWindow();
+}
+
+void RegisterFlowTypes() {
+  engine::ComponentRegistry::Register<Game>();
+  engine::ComponentRegistry::Register<SceneArena>();
+  engine::ComponentRegistry::Register<ScenePlayer>();
+}
+
+}  // namespace game
