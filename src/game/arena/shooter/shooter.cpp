@@ -10,7 +10,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
-#include "engine/physics/physics_world.h"
 #include "game/arena/coins/coin.h"
 #include "game/arena/weapons/weapon.h"
 #include "game/progress/configs.h"
@@ -30,15 +29,6 @@ void LogUnknownWeapon() { engine::Log::Error("Shooter: Unknow weapon type"); }
 // ---- TapZone -----------------------------------------------------------------------
 
 engine::Event<>& TapZone::OnTap() { return engine::Runtime::Current().Module<TapZoneEvents>().OnTap; }
-
-void TapZone::Awake() {
-  // The zone's collider only catches presses: on its own layer it touches nothing, so
-  // shells and coins fly through it.
-  int layer = GetGameObject()->Layer();
-  if (layer == kLayerTapZone)
-    for (int other = 0; other < engine::Physics2D::kLayerCount; ++other)
-      engine::Physics2D::IgnoreLayerCollision(layer, other, true);
-}
 
 void TapZone::OnPointerDown(const engine::PointerEvent&) { OnTap().Raise(); }
 

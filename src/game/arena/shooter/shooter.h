@@ -39,16 +39,12 @@ struct TapZoneEvents {
   engine::Event<> OnTap;
 };
 
-// Object layer of the tap zone's collider: it takes presses and touches nothing else.
-inline constexpr int kLayerTapZone = 12;
-
-// A press on this object's collider (routed by the input system) raises OnTap. On the
-// layer kLayerTapZone the collider is kept out of every contact.
+// A press on this object's collider (routed by the input system) raises OnTap. The scene
+// keeps that collider on a layer that touches nothing, so shells and coins pass it.
 class TapZone final : public engine::Behaviour, public engine::IPointerDownHandler {
   PINATA_TYPE(TapZone)
  public:
   [[nodiscard]] static engine::Event<>& OnTap();
-  void Awake() override;
   void OnPointerDown(const engine::PointerEvent& event) override;
 };
 
