@@ -1,5 +1,6 @@
 // Camera tweens: the orthographic size of the camera on the tween's own object.
-//   auto* zoom = go->AddComponent<tween::TweenCameraSize>();  zoom->beginSize = 5;  zoom->endSize = 4;  zoom->Play(true);
+//   auto* zoom = go->AddComponent<tween::TweenCameraSize>();  zoom->beginSize = 5;  zoom->endSize = 4;
+//   zoom->Play(true);
 // The camera is taken at creation; without one the tween has no target and writes nothing.
 // The factor is not clamped, so an overshooting response curve overshoots the size.
 // Does not do: field of view (the engine's camera is orthographic only).

@@ -31,9 +31,7 @@ void TweenColor::SetTarget(engine::GameObject* object) {
   InitReference(true);
 }
 
-bool TweenColor::IsReferenceSetUp() const {
-  return sprite || label || quad || (objectColorOwner && objectColor);
-}
+bool TweenColor::IsReferenceSetUp() const { return sprite || label || quad || (objectColorOwner && objectColor); }
 
 bool TweenColor::IsOnlyAlphaTween() const {
   return !useChanelMask[0] && !useChanelMask[1] && !useChanelMask[2] && useChanelMask[3];

@@ -23,7 +23,7 @@ namespace tween {
 class TweenColor : public Tweener {
   PINATA_TYPE(TweenColor)
  public:
-  std::function<void()> OnColorChanged;  // after every colour write
+  std::function<void()> OnColorChanged;                       // after every colour write
   std::array<bool, 4> useChanelMask{true, true, true, true};  // r, g, b, a
   engine::Color beginColor{1.0f, 1.0f, 1.0f, 0.0f};
   engine::Color endColor{1.0f, 1.0f, 1.0f, 1.0f};

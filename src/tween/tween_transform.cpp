@@ -2,8 +2,7 @@
 
 namespace tween {
 
-TweenTransform* TweenTransform::SetTransform(engine::GameObject* object, engine::Transform* transform,
-                                             float duration) {
+TweenTransform* TweenTransform::SetTransform(engine::GameObject* object, engine::Transform* transform, float duration) {
   auto* t = InitGO<TweenTransform>(object, duration);
   t->beginTransform = t->CachedTransform();
   t->endTransform = transform;

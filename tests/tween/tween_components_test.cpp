@@ -9,12 +9,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "testing/runtime_fixture.h"
+#include "tween/register.h"
 #include "tween/tween_camera.h"
 #include "tween/tween_color.h"
 #include "tween/tween_position.h"
 #include "tween/tween_rotation.h"
 #include "tween/tween_scale.h"
-#include "tween/register.h"
 #include "tween/tween_transform.h"
 
 namespace {

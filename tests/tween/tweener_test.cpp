@@ -60,9 +60,7 @@ TEST_F(TweenerTest, DisablesItselfWhenCreated) {
 TEST_F(TweenerTest, TwoSecondRunInHalfSecondFramesFinishesOnTheFifthFrame) {
   Probe* p = Make(2.0f);
   std::vector<std::string> order;
-  p->AddOnFinishedDelegate([&](ITweener& t) {
-    order.push_back(t.IsRun() ? "finished while running" : "finished");
-  });
+  p->AddOnFinishedDelegate([&](ITweener& t) { order.push_back(t.IsRun() ? "finished while running" : "finished"); });
   p->invokeWhenFinished.toDo = [&] { order.push_back("invoke"); };
   p->Play(true);
   StepFrames(4, 0.5f);
@@ -134,8 +132,8 @@ TEST_F(TweenerTest, PlayBackwardAfterAFinishedRunReturnsToZeroAndCallsBackAgain)
   p->samples.clear();
   p->Play(false);
   StepFrames(3, 0.5f);
-  EXPECT_THAT(p->samples, ElementsAre(Pair(FloatEq(0.5f), false), Pair(FloatEq(0.0f), false),
-                                      Pair(FloatEq(0.0f), true)));
+  EXPECT_THAT(p->samples,
+              ElementsAre(Pair(FloatEq(0.5f), false), Pair(FloatEq(0.0f), false), Pair(FloatEq(0.0f), true)));
   EXPECT_EQ(finished, 2);
   EXPECT_TRUE(p->IsBeginStateSet());
 }
@@ -168,7 +166,7 @@ TEST_F(TweenerTest, EndCallbackCanRestartTheTween) {
 struct TimedCase {
   const char* name;
   float at;
-  float frame;    // seconds per frame; the duration is 2
+  float frame;  // seconds per frame; the duration is 2
   bool forward;
   int firesOnFrame;  // 1-based; 0 = never
 };
@@ -254,10 +252,13 @@ TEST_P(WrapTest, WrapsByStyleAndNeverFinishes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapTest,
     ::testing::Values(
-        WrapCase{"PingPongForwardTurnsAtOneAndZero", Style::PingPong, true, 0.0f,
+        WrapCase{"PingPongForwardTurnsAtOneAndZero",
+                 Style::PingPong,
+                 true,
+                 0.0f,
                  {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f}},
-        WrapCase{"PingPongBackwardTurnsAtZeroAndOne", Style::PingPong, false, 0.0f,
-                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
+        WrapCase{
+            "PingPongBackwardTurnsAtZeroAndOne", Style::PingPong, false, 0.0f, {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
         WrapCase{"LoopForward", Style::Loop, true, 0.5f, {0.75f, 1.0f, 0.25f, 0.5f}},
         WrapCase{"LoopBackward", Style::Loop, false, 0.5f, {0.25f, 0.0f, 0.75f, 0.5f}}),
     [](const ::testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
@@ -319,20 +320,19 @@ TEST_P(EaseTest, MatchesTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EaseTest,
-    ::testing::Values(EaseCase{Method::EaseIn, false, 0.25f, 0.07612f}, EaseCase{Method::EaseIn, false, 0.5f, 0.29289f},
-                      EaseCase{Method::EaseIn, false, 0.75f, 0.61732f}, EaseCase{Method::EaseIn, true, 0.25f, 0.00579f},
-                      EaseCase{Method::EaseIn, true, 0.5f, 0.08579f}, EaseCase{Method::EaseIn, true, 0.75f, 0.38108f},
-                      EaseCase{Method::EaseOut, false, 0.25f, 0.38268f}, EaseCase{Method::EaseOut, false, 0.5f, 0.70711f},
-                      EaseCase{Method::EaseOut, false, 0.75f, 0.92388f}, EaseCase{Method::EaseOut, true, 0.25f, 0.61892f},
-                      EaseCase{Method::EaseOut, true, 0.5f, 0.91421f}, EaseCase{Method::EaseOut, true, 0.75f, 0.99421f},
-                      EaseCase{Method::EaseInOut, false, 0.25f, 0.09085f},
-                      EaseCase{Method::EaseInOut, false, 0.5f, 0.5f},
-                      EaseCase{Method::EaseInOut, false, 0.75f, 0.90915f},
-                      EaseCase{Method::EaseInOut, true, 0.25f, 0.01651f}, EaseCase{Method::EaseInOut, true, 0.5f, 0.5f},
-                      EaseCase{Method::EaseInOut, true, 0.75f, 0.98349f},
-                      EaseCase{Method::Linear, true, 0.75f, 0.75f},
-                      // The input is clamped before easing.
-                      EaseCase{Method::EaseOut, true, 1.5f, 1.0f}, EaseCase{Method::Linear, false, -2.0f, 0.0f}));
+    ::testing::Values(
+        EaseCase{Method::EaseIn, false, 0.25f, 0.07612f}, EaseCase{Method::EaseIn, false, 0.5f, 0.29289f},
+        EaseCase{Method::EaseIn, false, 0.75f, 0.61732f}, EaseCase{Method::EaseIn, true, 0.25f, 0.00579f},
+        EaseCase{Method::EaseIn, true, 0.5f, 0.08579f}, EaseCase{Method::EaseIn, true, 0.75f, 0.38108f},
+        EaseCase{Method::EaseOut, false, 0.25f, 0.38268f}, EaseCase{Method::EaseOut, false, 0.5f, 0.70711f},
+        EaseCase{Method::EaseOut, false, 0.75f, 0.92388f}, EaseCase{Method::EaseOut, true, 0.25f, 0.61892f},
+        EaseCase{Method::EaseOut, true, 0.5f, 0.91421f}, EaseCase{Method::EaseOut, true, 0.75f, 0.99421f},
+        EaseCase{Method::EaseInOut, false, 0.25f, 0.09085f}, EaseCase{Method::EaseInOut, false, 0.5f, 0.5f},
+        EaseCase{Method::EaseInOut, false, 0.75f, 0.90915f}, EaseCase{Method::EaseInOut, true, 0.25f, 0.01651f},
+        EaseCase{Method::EaseInOut, true, 0.5f, 0.5f}, EaseCase{Method::EaseInOut, true, 0.75f, 0.98349f},
+        EaseCase{Method::Linear, true, 0.75f, 0.75f},
+        // The input is clamped before easing.
+        EaseCase{Method::EaseOut, true, 1.5f, 1.0f}, EaseCase{Method::Linear, false, -2.0f, 0.0f}));
 
 TEST_F(TweenerTest, ResponseCurveIsAppliedAfterEasingAndMayOvershoot) {
   Probe* p = Make();
@@ -344,8 +344,7 @@ TEST_F(TweenerTest, ResponseCurveIsAppliedAfterEasingAndMayOvershoot) {
   p->Sample(0.5f, false);
   p->animationCurve.Clear();  // a curve without keys counts as none
   p->Sample(0.5f, false);
-  EXPECT_THAT(p->Values(), ElementsAre(FloatEq(0.70710677f), ::testing::FloatNear(1.1f, 1e-5f),
-                                       FloatEq(0.70710677f)));
+  EXPECT_THAT(p->Values(), ElementsAre(FloatEq(0.70710677f), ::testing::FloatNear(1.1f, 1e-5f), FloatEq(0.70710677f)));
 }
 
 TEST_F(TweenerTest, SetBeginStateRunsDownThenCallsOnlyTheGivenCallback) {
@@ -453,8 +452,14 @@ TEST_F(TweenerTest, BeginStateAtStartIsAppliedWhenCreated) {
 TEST_F(TweenerTest, WaitTimersCallTheActionStoredLast) {
   Probe* p = Make();
   std::vector<std::string> calls;
-  p->RunWaitTimer(1.0f, [&] { calls.push_back("first"); return true; });
-  p->RunWaitTimer(1.0f, [&] { calls.push_back("second"); return true; });
+  p->RunWaitTimer(1.0f, [&] {
+    calls.push_back("first");
+    return true;
+  });
+  p->RunWaitTimer(1.0f, [&] {
+    calls.push_back("second");
+    return true;
+  });
   StepFrames(1, 0.5f);
   EXPECT_TRUE(calls.empty());
   StepFrames(1, 0.5f);

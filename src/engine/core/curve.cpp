@@ -63,8 +63,7 @@ float AnimationCurve::Evaluate(float t) const {
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
-  auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
-                             [](float x, const Keyframe& k) { return x < k.time; });
+  auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](float x, const Keyframe& k) { return x < k.time; });
   auto it = keys.insert(at, key);
   return static_cast<int>(it - keys.begin());
 }

@@ -33,26 +33,27 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurveEvaluate,
-    ::testing::Values(
-        EvalCase{"LineQuarter", AnimationCurve::Linear01(), 0.25f, 0.25f},
-        EvalCase{"LineThreeQuarters", AnimationCurve::Linear01(), 0.75f, 0.75f},
-        EvalCase{"ClampedBeforeFirstKey", AnimationCurve::Linear01(), -3.0f, 0.0f},
-        EvalCase{"ClampedAfterLastKey", AnimationCurve::Linear01(), 7.0f, 1.0f},
-        // Flat tangents: 3u^2 - 2u^3.
-        EvalCase{"FlatEnds", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},
-        // Out tangent 2 into a flat key of the same value: h10(0.5) * 2 = 0.25.
-        EvalCase{"OutTangentBulges", AnimationCurve{{0, 0, 0, 2}, {1, 0, 0, 0}}, 0.5f, 0.25f},
-        // Tangents are slopes per unit of time, so a segment of length 2 scales them.
-        EvalCase{"TangentsScaleWithSegmentLength", AnimationCurve{{2, 1, 0, 1}, {4, 1, -1, 0}}, 3.0f, 1.5f},
-        EvalCase{"OnAnInnerKey", AnimationCurve{{0, 0, 0, 0}, {0.5f, 3, 0, 0}, {1, 1, 0, 0}}, 0.5f, 3.0f},
-        // Two keys at one time make a jump, never a division by zero.
-        EvalCase{"JumpBeforeSharedTime", AnimationCurve{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 0.999f,
-                 0.0f},
-        EvalCase{"JumpAtSharedTime", AnimationCurve{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 1.0f, 5.0f},
-        EvalCase{"InfiniteTangentSteps", AnimationCurve{{0, 2, 0, kInf}, {1, 9, 0, 0}}, 0.9f, 2.0f},
-        EvalCase{"NoKeys", AnimationCurve{}, 0.5f, 0.0f},
-        EvalCase{"SingleKey", AnimationCurve{{0.3f, 4, 0, 0}}, 0.9f, 4.0f},
-        EvalCase{"KeysGivenOutOfOrder", AnimationCurve{{1, 1, 1, 1}, {0, 0, 1, 1}}, 0.4f, 0.4f}),
+    ::testing::Values(EvalCase{"LineQuarter", AnimationCurve::Linear01(), 0.25f, 0.25f},
+                      EvalCase{"LineThreeQuarters", AnimationCurve::Linear01(), 0.75f, 0.75f},
+                      EvalCase{"ClampedBeforeFirstKey", AnimationCurve::Linear01(), -3.0f, 0.0f},
+                      EvalCase{"ClampedAfterLastKey", AnimationCurve::Linear01(), 7.0f, 1.0f},
+                      // Flat tangents: 3u^2 - 2u^3.
+                      EvalCase{"FlatEnds", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},
+                      // Out tangent 2 into a flat key of the same value: h10(0.5) * 2 = 0.25.
+                      EvalCase{"OutTangentBulges", AnimationCurve{{0, 0, 0, 2}, {1, 0, 0, 0}}, 0.5f, 0.25f},
+                      // Tangents are slopes per unit of time, so a segment of length 2 scales them.
+                      EvalCase{"TangentsScaleWithSegmentLength", AnimationCurve{{2, 1, 0, 1}, {4, 1, -1, 0}}, 3.0f,
+                               1.5f},
+                      EvalCase{"OnAnInnerKey", AnimationCurve{{0, 0, 0, 0}, {0.5f, 3, 0, 0}, {1, 1, 0, 0}}, 0.5f, 3.0f},
+                      // Two keys at one time make a jump, never a division by zero.
+                      EvalCase{"JumpBeforeSharedTime",
+                               AnimationCurve{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 0.999f, 0.0f},
+                      EvalCase{"JumpAtSharedTime",
+                               AnimationCurve{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 1.0f, 5.0f},
+                      EvalCase{"InfiniteTangentSteps", AnimationCurve{{0, 2, 0, kInf}, {1, 9, 0, 0}}, 0.9f, 2.0f},
+                      EvalCase{"NoKeys", AnimationCurve{}, 0.5f, 0.0f},
+                      EvalCase{"SingleKey", AnimationCurve{{0.3f, 4, 0, 0}}, 0.9f, 4.0f},
+                      EvalCase{"KeysGivenOutOfOrder", AnimationCurve{{1, 1, 1, 1}, {0, 0, 1, 1}}, 0.4f, 0.4f}),
     [](const ::testing::TestParamInfo<EvalCase>& info) { return std::string(info.param.name); });
 
 TEST(AnimationCurve, LongCurvesFindTheirSegment) {
