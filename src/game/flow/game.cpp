@@ -26,7 +26,7 @@ namespace {
 
 struct GameState {
   engine::Ref<Game> current;
-  engine::Event<const RoundReport&> onRoundPaid;
+  engine::Event<const PaidRound&> onRoundPaid;
 };
 
 template <class T>
@@ -79,7 +79,7 @@ void SceneArena::OnFinishArena(Arena::Result result) {
 }
 
 void SceneArena::OnResultHided(Arena::Result round, std::shared_ptr<LevelResult> result) {
-  RoundReport report;
+  PaidRound report;
   report.level = Player::Level();
   report.won = round.Win;
   report.coins = round.Coins;
@@ -135,7 +135,7 @@ void ScenePlayer::Show(std::function<void()> onClosed) {
 
 Game* Game::Current() { return engine::Runtime::Current().Module<GameState>().current.Get(); }
 
-engine::Event<const RoundReport&>& Game::OnRoundPaid() {
+engine::Event<const PaidRound&>& Game::OnRoundPaid() {
   return engine::Runtime::Current().Module<GameState>().onRoundPaid;
 }
 

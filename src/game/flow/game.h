@@ -29,7 +29,7 @@ class UIOfflineReward;
 struct LevelResult;
 
 // What one paid-out round came to; raised after the payout, before the menu opens.
-struct RoundReport {
+struct PaidRound {
   std::uint32_t level = 0;  // the level that was played
   bool won = false;
   std::uint32_t coins = 0;   // collected in the round, before the bonus
@@ -109,7 +109,7 @@ class Game final : public engine::Behaviour {
   [[nodiscard]] int RoundsFinished() const { return roundsFinished; }
   void CountRound() { ++roundsFinished; }
   [[nodiscard]] static Game* Current();
-  [[nodiscard]] static engine::Event<const RoundReport&>& OnRoundPaid();
+  [[nodiscard]] static engine::Event<const PaidRound&>& OnRoundPaid();
 
   void Awake() override;
   void Start() override;
