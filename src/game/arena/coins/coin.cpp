@@ -18,11 +18,20 @@ constexpr float kCollectVolume = 0.3f;
 // Same tolerance as the routine clock, so a lifetime ends in the frame a wait would.
 constexpr double kClockEpsilon = 1e-7;
 
+// By type name: the coins need only the shooter's header, not its code, so they link (and
+// are tested) on their own.
+bool HasShooter(const engine::GameObject* go) {
+  if (!go) return false;
+  for (const auto& c : go->Components())
+    if (c->IsAlive() && c->TypeName() == Shooter::kTypeName) return true;
+  return false;
+}
+
 // The shooter may carry its coin collider on a child of the object with its body.
 bool IsShooter(const engine::Collider2D& other) {
-  if (other.GetGameObject()->GetComponent<Shooter>()) return true;
+  if (HasShooter(other.GetGameObject())) return true;
   const engine::Rigidbody2D* rb = other.AttachedRigidbody();
-  return rb && rb->GetGameObject()->GetComponent<Shooter>();
+  return rb && HasShooter(rb->GetGameObject());
 }
 
 }  // namespace
