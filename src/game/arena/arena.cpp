@@ -1,0 +1,155 @@
+#include "game/arena/arena.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/prefab.h"
+#include "engine/physics/rigidbody2d.h"
+#include "game/arena/coins/coin.h"
+#include "game/arena/pinata/pinata.h"
+#include "game/arena/register_arena.h"
+#include "game/arena/shooter/shooter.h"
+#include "game/arena/weapons/shell.h"
+#include "game/progress/configs.h"
+#include "game/progress/player.h"
+#include "game/screens/ui_level.h"
+
+namespace game {
+
+void Arena::Awake() {
+  ConfigureArenaLayers();
+  shooter = GetGameObject()->GetComponentInChildren<Shooter>();
+  InstantiateBack();
+  Coin::OnCoinSpawn().Subscribe(this, &Arena::OnCoinSpawn);
+  Coin::OnCoinDestroy().Subscribe(this, &Arena::OnCoinDestroy);
+  Shell::OnShellSpawn().Subscribe(this, &Arena::OnShellSpawn);
+  Shell::OnShellDestroy().Subscribe(this, &Arena::OnShellDestroy);
+  subscribed = true;
+}
+
+void Arena::OnDestroy() {
+  if (!subscribed) return;
+  Coin::OnCoinSpawn().Unsubscribe(this, &Arena::OnCoinSpawn);
+  Coin::OnCoinDestroy().Unsubscribe(this, &Arena::OnCoinDestroy);
+  Shell::OnShellSpawn().Unsubscribe(this, &Arena::OnShellSpawn);
+  Shell::OnShellDestroy().Unsubscribe(this, &Arena::OnShellDestroy);
+  subscribed = false;
+}
+
+void Arena::InstantiateBack() {
+  auto backTemplate = Levels::Get(Player::Level()).LoadBackTemplate();  // logged when absent
+  back = backTemplate && backTemplate->Root() ? engine::Instantiate(*backTemplate->Root(), GetTransform()) : nullptr;
+}
+
+void Arena::Init(UILevel* initUILevel) {
+  uiLevel = initUILevel;
+  if (auto* s = shooter.Get()) {
+    engine::Ref<Arena> self(this);
+    s->Init(initUILevel, [self] {
+      if (Arena* a = self.Get()) a->OnOutOfAmmo();
+    });
+  }
+}
+
+void Arena::Play(OnFinish onFinishCallback) {
+  if (auto* old = pinata.Get()) engine::Destroy(old->GetGameObject());
+  pinata = nullptr;
+  if (auto* b = back.Get()) engine::Destroy(b);
+  back = nullptr;
+
+  std::uint32_t level = Player::Level();
+  LevelConfig config = Levels::Get(level);
+  InstantiateBack();
+  auto pinataTemplate = config.LoadPinataTemplate();
+  if (pinataTemplate && pinataTemplate->Root()) {
+    engine::GameObject* copy = engine::Instantiate(*pinataTemplate->Root());
+    pinata = copy->GetComponent<Pinata>();
+    if (!pinata) {
+      engine::Log::Error("Arena: pinata template '" + config.PinataTemplate + "' has no Pinata; level " +
+                         std::to_string(level) + " plays without a pinata");
+      engine::Destroy(copy);
+    }
+  }
+
+  // Without a pinata the round can only be lost: the shells land on the bounds.
+  if (Pinata* p = pinata.Get()) {
+    engine::Vector3 place = placePinata ? placePinata->Position() : GetTransform()->Position();
+    engine::Ref<Arena> self(this);
+    p->Init(anchor.Get(), place, uiLevel.Get(), [self] {
+      if (Arena* a = self.Get()) a->OnBreakPinata();
+    });
+  }
+  if (auto* s = shooter.Get()) s->StartLevel(pinata ? pinata->Target() : nullptr);
+  onFinish = std::move(onFinishCallback);
+  ++roundsStarted;
+}
+
+void Arena::Lock(bool value) {
+  if (auto* s = shooter.Get()) s->Lock(value);
+}
+
+void Arena::OnOutOfAmmo() {
+  if (state != State::Win) state = State::OutOfAmmo;
+}
+
+void Arena::OnBreakPinata() {
+  state = State::Win;
+  // The hit and the burst put their first coins in play at once; with none at all the
+  // coin rule would never end the round.
+  if (coinsCount == 0) engine::StartCoroutine(this, CheckEmptyWin());
+}
+
+void Arena::OnCoinSpawn() { ++coinsCount; }
+
+void Arena::OnCoinDestroy() {
+  if (--coinsCount > 0) return;
+  coinsCount = 0;  // destroys of coins spawned before this arena subscribed
+  if (state != State::Win && state != State::Lose) return;
+  if (auto* s = shooter.Get()) s->FinishLevel();
+  FinishLevel(state == State::Win);
+}
+
+void Arena::OnShellSpawn() { ++shellCount; }
+
+void Arena::OnShellDestroy() {
+  if (--shellCount > 0) return;
+  shellCount = 0;
+  // One check at a time: the count may touch 0 again while one waits its frame.
+  if (state == State::OutOfAmmo && !loseCheck.Running()) loseCheck = engine::StartCoroutine(this, CheckLose());
+}
+
+engine::Routine Arena::CheckLose() {
+  if (auto* s = shooter.Get()) s->FinishLevel();
+  co_await engine::NextFrame();
+  if (state != State::OutOfAmmo) co_return;  // the pinata broke in that frame
+  state = State::Lose;
+  if (auto* p = pinata.Get()) p->Leave();
+  if (coinsCount == 0) FinishLevel(false);
+}
+
+engine::Routine Arena::CheckEmptyWin() {
+  co_await engine::NextFrame();
+  if (state != State::Win || coinsCount != 0) co_return;
+  if (auto* s = shooter.Get()) s->FinishLevel();
+  FinishLevel(true);
+}
+
+void Arena::FinishLevel(bool win) {
+  Result result;
+  result.Win = win;
+  result.Coins = shooter ? shooter->Coins() : 0u;
+  ++roundsFinished;
+  lastResult = result;
+  // Taken out first: the callback may start the next round, which sets a new one.
+  OnFinish callback = std::move(onFinish);
+  onFinish = nullptr;
+  if (callback) callback(result);
+  state = State::Playing;
+}
+
+void Arena::Fields(engine::FieldVisitor& v) {
+  v("anchor", anchor);
+  v("placePinata", placePinata);
+}
+
+}  // namespace game
