@@ -159,12 +159,14 @@ void BM_BouncingCircles(benchmark::State& state) {
   frameMs.reserve(kMeasuredFrames);
   std::uint64_t allocs = 0;
   long long enters = 0;
+  long long wallHits = 0;
   long long contacts = 0;
   long long draws = 0;
   for (auto _ : state) {
     frameMs.clear();
     allocs = 0;
     counters.enters = 0;
+    counters.walls = 0;
     contacts = 0;
     draws = 0;
     for (int f = 0; f < kMeasuredFrames; ++f) {
@@ -179,6 +181,7 @@ void BM_BouncingCircles(benchmark::State& state) {
       draws += backend.Stats().textures;
     }
     enters = counters.enters;
+    wallHits = counters.walls;
   }
   std::vector<double> sorted = frameMs;
   std::sort(sorted.begin(), sorted.end());
@@ -194,6 +197,7 @@ void BM_BouncingCircles(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / kMeasuredFrames;
   state.counters["contacts"] = static_cast<double>(contacts) / kMeasuredFrames;
   state.counters["enters_per_frame"] = static_cast<double>(enters) / kMeasuredFrames;
+  state.counters["wall_hits_per_frame"] = static_cast<double>(wallHits) / kMeasuredFrames;
   state.counters["sprites_drawn"] = static_cast<double>(draws) / kMeasuredFrames;
 }
 BENCHMARK(BM_BouncingCircles)
