@@ -1,16 +1,35 @@
-// pinata-pop: reads the command line, picks the host (window or headless) and runs the game.
+// pinata-pop: reads the command line, picks the host (window or headless), loads the game
+// scene and runs it. Headless runs play on their own (the autoplay bot) and print one
+// line per round.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <random>
 
-#include "engine/core/application.h"
+#include "ads/const.h"
+#include "device/desktop_stand_ins.h"
+#include "engine/audio/audio.h"
+#include "engine/core/assets.h"
 #include "engine/core/headless_host.h"
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
+#include "engine/core/prefab.h"
 #include "engine/core/runtime.h"
+#include "engine/host/window_host.h"
+#include "engine/prefs/preference_storage.h"
+#include "engine/render/render_system.h"
+#include "engine/web/web.h"
+#include "foundation/localisation/language.h"
+#include "game/arena/autoplay.h"
+#include "game/flow/game.h"
+#include "game/flow/register_all.h"
+#include "game/screens/menu/ui_player_menu.h"
 
 namespace {
+
+constexpr const char* kGameScene = "scenes/game.json";
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pinata-pop";
@@ -19,23 +38,47 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "pinata-pop-data";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app{"Pinata Pop: tap to fire at the pinata, collect the coins, buy better weapons."};
+struct Flags {
   bool headless = false;
   int frames = 0;
   std::string dataDir;
   unsigned seed = 0;
   bool debug = false;
-  app.add_flag("--headless", headless, "Run without a window (plays on its own; prints what happens)");
-  app.add_option("--frames", frames, "Stop after this many frames (0: run until closed)")->check(CLI::NonNegativeNumber);
-  app.add_option("--data-dir", dataDir, "Folder for saved data (default $XDG_DATA_HOME/pinata-pop)");
-  app.add_option("--seed", seed, "Seed of the random generator (0: from the clock)");
-  app.add_flag("--debug", debug, "Debug build behaviour: debug log and the debug overlay (right mouse button)");
+  std::string lang;
+  std::string screenshot;
+  bool autoplay = false;
+  int rounds = 0;
+  std::string adsServer;
+  std::string adsCaFile;
+};
+
+// Closes the player menu once it takes input, so the bot goes on to the next round.
+void CloseMenuWhenReady() {
+  game::Game* g = game::Game::Current();
+  if (!g || !g->GetScenePlayer()) return;
+  if (auto* menu = g->GetScenePlayer()->GetUIPlayerMenu(); menu && menu->InputEnabled()) menu->OnClickClose();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Pinata Pop: tap to fire at the pinata, collect the coins, buy better weapons."};
+  Flags f;
+  app.add_flag("--headless", f.headless, "Run without a window; the game plays on its own and prints each round");
+  app.add_option("--frames", f.frames, "Stop after this many frames (0: until closed, or until --rounds are played)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--data-dir", f.dataDir, "Folder for saved data (default $XDG_DATA_HOME/pinata-pop)");
+  app.add_option("--seed", f.seed, "Seed of the random generator (0: a random seed)");
+  app.add_flag("--debug", f.debug, "Debug behaviour: debug log lines and the debug overlay (right mouse button)");
+  app.add_option("--lang", f.lang, "Language of the texts: zh (default) or en; remembered")->check(CLI::IsMember({"zh", "en"}));
+  app.add_option("--screenshot", f.screenshot, "Headless: draw off-screen and save the last frame as this PNG file");
+  app.add_flag("--autoplay", f.autoplay, "Let the bot play (always on with --headless)");
+  app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--ads-server", f.adsServer, "Host of the ads switch endpoint (https; empty: no request)");
+  app.add_option("--ads-ca-file", f.adsCaFile, "CA certificate file trusted for the ads switch endpoint");
   CLI11_PARSE(app, argc, argv);
 
-  std::filesystem::path dir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+  std::filesystem::path dir = f.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(f.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -43,17 +86,90 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  engine::RegisterCoreTypes();
+  game::RegisterAllTypes();
   engine::RuntimeOptions opts;
   opts.dataDir = dir;
-  opts.debugBuild = debug;
-  opts.seed = seed ? seed : static_cast<unsigned>(std::random_device{}());
+  opts.debugBuild = f.debug;
+  opts.seed = f.seed ? f.seed : static_cast<unsigned>(std::random_device{}());
   engine::Runtime rt(std::move(opts));
-  if (debug) engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
+  engine::Log::SetConsoleLevel(f.debug ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+  if (!f.lang.empty()) foundation::LanguageChoice::SetFromCode(f.lang);
+  if (!f.adsServer.empty()) ads::AdsSettings::SetServerHost(f.adsServer);
+  if (!f.adsCaFile.empty()) ads::AdsSettings::SetCaFile(f.adsCaFile);
 
-  engine::HeadlessHost host(rt);
-  host.Start();
-  host.RunFrames(frames > 0 ? frames : 600);
-  host.Quit();
+  // A window when asked for and possible; otherwise headless.
+  std::optional<engine::WindowHost> window;
+  if (!f.headless) {
+    window.emplace(rt);
+    if (!window->Open()) {
+      std::cerr << "pinata-pop: no window could be opened; running headless\n";
+      window.reset();
+      f.headless = true;
+    }
+  }
+  bool autoplay = f.autoplay || f.headless;
+  device::PublisherOptions publisher;
+  publisher.autoClose = autoplay;  // the bot never presses an ad's close button
+  auto standIns = device::InstallDesktopStandIns(publisher);
+  engine::HeadlessHost headless(rt);
+  if (window) {
+    engine::Audio::UseSdlBackend();
+    engine::Web::SetOpenUrlEnabled(true);
+    window->Start();
+  } else {
+    if (!f.screenshot.empty()) {
+      if (!engine::UseOffscreenRendering(rt, 540, 960)) {
+        std::cerr << "pinata-pop: off-screen rendering is not available\n";
+        return 1;
+      }
+    } else {
+      engine::UseNullRendering(rt, 540, 960);
+    }
+    headless.Start();
+  }
+
+  try {
+    engine::LoadScene(kGameScene);
+  } catch (const engine::LoadError& e) {
+    std::cerr << "pinata-pop: the game scene cannot be loaded: " << e.what() << "\n";
+    return 1;
+  }
+
+  int roundsPrinted = 0;
+  game::AutoplayBot* bot = nullptr;
+  if (autoplay) {
+    bot = game::StartAutoplay([&](const game::RoundReport& r) {
+      std::printf("%s\n", r.ToLine().c_str());
+      std::fflush(stdout);
+      ++roundsPrinted;
+    });
+    if (bot) bot->SetBetweenRounds(CloseMenuWhenReady);
+  } else {
+    game::Game::OnRoundPaid().Subscribe([&](const game::PaidRound& r) {
+      std::printf("level %u %s, coins %u, payout %u\n", r.level, r.won ? "won" : "lost", r.coins, r.payout);
+      std::fflush(stdout);
+      ++roundsPrinted;
+    });
+  }
+
+  auto done = [&] { return f.rounds > 0 && roundsPrinted >= f.rounds; };
+  if (window) {
+    long long frame = 0;
+    while (window->RunFrame()) {
+      ++frame;
+      if (done() || (f.frames > 0 && frame >= f.frames)) break;
+    }
+  } else {
+    // Without a frame limit a headless run stops after its rounds, or after an hour of
+    // game time, so it always ends.
+    int maxFrames = f.frames > 0 ? f.frames : 60 * 60 * 60;
+    if (f.rounds > 0)
+      headless.RunUntil(done, maxFrames);
+    else
+      headless.RunFrames(maxFrames);
+    if (!f.screenshot.empty() && !engine::SaveScreenshot(f.screenshot)) return 1;
+  }
+  rt.NotifyQuit();
+  engine::PreferenceStorage::SaveAtExit();
   return 0;
 }
