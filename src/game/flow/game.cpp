@@ -144,6 +144,8 @@ void Game::Awake() {
   // Start-up sequence, in this order.
   engine::Time::SetTargetFrameRate(60);
   engine::Time::SetVSyncCount(0);
+  // One physics step per 60 Hz frame: with no interpolation, a 50 Hz step judders.
+  engine::Time::SetFixedDeltaTime(1.0f / 60.0f);
   engine::Input::SetMultiTouchEnabled(false);
   platform::GkVibrationManager::Initialize();
   platform::GkVibrationManager::SetIsVibrationEnabled(Settings::IsVibrationEnable());
