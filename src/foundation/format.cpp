@@ -1,27 +1,28 @@
 #include "foundation/format.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace foundation {
 
-std::string FloatToText(float v) {
+namespace {
+
+// Shortest text that reads back as `v`: plain digits for everyday magnitudes (10, not the
+// "1e+01" that %g gives at one digit of precision), exponent form only far from them.
+template <class T>
+std::string Shortest(T v) {
   char buf[64];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return buf;
+  T mag = v < 0 ? -v : v;
+  bool plain = mag == 0 || (mag >= static_cast<T>(1e-5) && mag < static_cast<T>(1e15));
+  auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                 : std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
 }
 
-std::string DoubleToText(double v) {
-  char buf[64];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
-}
+}  // namespace
+
+std::string FloatToText(float v) { return Shortest(v); }
+
+std::string DoubleToText(double v) { return Shortest(v); }
 
 namespace {
 

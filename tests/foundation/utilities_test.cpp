@@ -87,6 +87,7 @@ TEST(FormatTest, NumberedHolesAndTwoDigitFields) {
            {Format("{0:D2}:{1:D2}", 5, 123), "05:123"},
            {Format("{0:D2}", -5), "-05"},
            {Format("{0} {1}", 0.5f, 0.1f), "0.5 0.1"},
+           {Format("{0}% {1}", 10.0f, 1500.0), "10% 1500"},
            {Format("{{{0}}} {2}", 7), "{7} {2}"},
        })
     EXPECT_EQ(got, expected);

@@ -57,9 +57,9 @@ bool ReadColor(const Json& j, Color& out) {
   return false;
 }
 
-Component* FindComponentByTypeName(GameObject& go, std::string_view typeName) {
+Component* FindComponentByTypeName(GameObject& go, std::string_view typeName, std::size_t index) {
   for (auto& c : go.Components())
-    if (c->TypeName() == typeName) return c.get();
+    if (c->TypeName() == typeName && index-- == 0) return c.get();
   return nullptr;
 }
 

@@ -129,7 +129,8 @@ class FieldVisitor {
 namespace detail {
 const char* JsonKind(const Json& j);
 bool ReadColor(const Json& j, Color& out);
-Component* FindComponentByTypeName(GameObject& go, std::string_view typeName);
+// The `index`-th component of that type on `go` (0: the first); null when there is none.
+Component* FindComponentByTypeName(GameObject& go, std::string_view typeName, std::size_t index = 0);
 std::string AssetPathOf(const Asset& a);
 }  // namespace detail
 
@@ -217,8 +218,14 @@ void FieldVisitor::Read(const Json& j, T& field, const std::string& name) {
     }
     std::string path = j.value("path", std::string());
     std::string comp = j.value("component", std::string());
+    // "index": which component of that type on the object (the second slide of a pair).
+    std::size_t index = 0;
+    if (j.contains("index")) {
+      if (!j["index"].is_number_unsigned()) Fail(name, "expected a non-negative integer as the reference's index");
+      index = j["index"].get<std::size_t>();
+    }
     std::string where_ = where;
-    ctx->pending.push_back([ctx, path, comp, name, where_, &field] {
+    ctx->pending.push_back([ctx, path, comp, index, name, where_, &field] {
       GameObject* go = ctx->FindPath(path);
       if (!go) throw LoadError(where_ + ", field '" + name + "': no object at path '" + path + "'");
       engine::Object* target = nullptr;
@@ -227,7 +234,7 @@ void FieldVisitor::Read(const Json& j, T& field, const std::string& name) {
       } else if constexpr (std::is_base_of_v<Transform, Target> && std::is_same_v<Target, Transform>) {
         target = go->GetTransform();
       } else if (!comp.empty()) {
-        target = detail::FindComponentByTypeName(*go, comp);
+        target = detail::FindComponentByTypeName(*go, comp, index);
       } else {
         target = go->GetComponent<Target>();
       }

@@ -7,7 +7,8 @@
 // "name": ..., "position": ...}; what the entry gives beside "prefab" overrides the copy
 // (name, tag, layer, active, placement) or is added to it (components, children).
 // References in files: {"path": "Body/Gun", "component": "Weapon"}, relative to the
-// template root (in a scene: the first segment names a root object).
+// template root (in a scene: the first segment names a root object); "index": 1 picks the
+// second component of that type on the object.
 // Instantiate copies the whole tree; references into the copied tree point at the copies,
 // references outside it stay as they were.
 #pragma once

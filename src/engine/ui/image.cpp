@@ -226,7 +226,8 @@ void Image::DrawRadial(const UiDrawContext& ctx, const Rect& r, Color c) {
 void Image::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
   v("sprite", sprite);
-  v("type", type);
+  // "type" names the component in template files, so the image type has its own key.
+  v("imageType", type);
   v("fillMethod", fillMethod);
   v("fillOrigin", fillOrigin);
   v("fillAmount", fillAmount);

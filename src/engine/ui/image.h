@@ -8,7 +8,8 @@
 // SetNativeSize gives the size the picture was drawn at whatever the import scale.
 // Sliced borders (sprite pixels: left, bottom, right, top) keep the corners unscaled and
 // shrink together when the rectangle is smaller than them. Fill amounts are clamped to
-// 0..1. Does not do: tiled images, fill of sliced images, preserve-aspect for fills.
+// 0..1. In files the image type is "imageType" ("type" names the component).
+// Does not do: tiled images, fill of sliced images, preserve-aspect for fills.
 #pragma once
 
 #include <memory>
