@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager_info.h"
 #include "ads/advertising_limiter.h"
+#include "game/progress/player.h"
 #include "game/screens/uint_extension.h"
 
 namespace game {
@@ -25,8 +26,9 @@ void UILevelResult::Show(std::uint32_t coins, OnHided onHided) {
   std::string shown = UintExtension::ToShortFormat(coins);
   if (auto* t = textCoins.Get()) t->SetText(shown);
   if (auto* t = textButtonCollect.Get()) t->SetText(shown);
-  // Unsigned 32-bit doubling wraps, as the amount paid after a video is computed by the caller.
-  if (auto* t = textButtonCollectX2.Get()) t->SetText(UintExtension::ToShortFormat(coins * 2u));
+  // The amount the doubled payout really adds (it stops at the largest balance instead of
+  // wrapping), so the button never promises less, or other, than what is paid.
+  if (auto* t = textButtonCollectX2.Get()) t->SetText(UintExtension::ToShortFormat(Player::DoublePayout(coins)));
   if (auto* b = buttonCollect.Get()) b->GetGameObject()->SetActive(true);
   closing = false;
   ++showCount;
