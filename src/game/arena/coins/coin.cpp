@@ -72,8 +72,7 @@ void Coin::Update() {
   angle = std::fmod(angle + dt * 360.0f * rotationsPerSecond, 360.0f);
   GetTransform()->SetLocalEulerAngles({0.0f, angle, 0.0f});
 
-  if (live && engine::Time::FrameCount() > spawnFrame &&
-      engine::Time::TimeSinceStart() + kClockEpsilon >= expireAt) {
+  if (live && engine::Time::FrameCount() > spawnFrame && engine::Time::TimeSinceStart() + kClockEpsilon >= expireAt) {
     live = false;
     OnCoinDestroy().Raise();
     foundation::ObjectPoolHelper::ReturnToPool(GetGameObject());

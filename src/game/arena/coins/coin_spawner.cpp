@@ -48,7 +48,8 @@ void CoinSpawner::Awake() {
   if (coinTemplate && coinTemplate->Root())
     poolForObject.Reset(foundation::PoolManager::Instance()->PoolForObject(coinTemplate));
   else
-    engine::Log::Error("CoinSpawner: '" + GetGameObject()->Name() + "' has no coin template; its coins are counted but never appear");
+    engine::Log::Error("CoinSpawner: '" + GetGameObject()->Name() +
+                       "' has no coin template; its coins are counted but never appear");
   debugToken = foundation::CustomGUI::OnDebugGUI().Subscribe([this] { OnDebugGUI(); });
 }
 
@@ -77,8 +78,8 @@ CoinSpawner::Plan CoinSpawner::MakePlan(std::uint32_t amount, std::uint32_t pric
   }
   // No coins, nothing to divide (the value of a coin that never appears is never read).
   if (plan.count > 0)
-    plan.value = std::max<std::uint32_t>(
-        ToUint(std::floor(static_cast<float>(price) / static_cast<float>(plan.count))), 1);
+    plan.value =
+        std::max<std::uint32_t>(ToUint(std::floor(static_cast<float>(price) / static_cast<float>(plan.count))), 1);
   return plan;
 }
 
@@ -95,7 +96,8 @@ engine::Routine CoinSpawner::Spawn(Plan plan, std::function<void()> callback) {
       co_return;
     }
     // At least one coin a frame, however slow the rate or short the frame.
-    const std::uint32_t n = std::max<std::uint32_t>(ToUint(engine::mathf::RoundToEven(plan.rate * engine::Time::DeltaTime())), 1);
+    const std::uint32_t n =
+        std::max<std::uint32_t>(ToUint(engine::mathf::RoundToEven(plan.rate * engine::Time::DeltaTime())), 1);
     const std::uint32_t k = std::min(left, n);
     left -= k;
     if (!poolForObject && coinTemplate && coinTemplate->Root())
@@ -114,10 +116,12 @@ void CoinSpawner::Place(engine::GameObject* coin, std::uint32_t value) {
   coin->GetTransform()->SetPosition({x, y, z});
 
   // The range may be given either way round (the defaults run from 30 down to -30).
-  const float a = engine::Random::Range(std::min(minSpawnAngle, maxSpawnAngle), std::max(minSpawnAngle, maxSpawnAngle)) *
-                  engine::mathf::Deg2Rad;
+  const float a =
+      engine::Random::Range(std::min(minSpawnAngle, maxSpawnAngle), std::max(minSpawnAngle, maxSpawnAngle)) *
+      engine::mathf::Deg2Rad;
   const engine::Vector2 launch{-std::sin(a), std::cos(a)};
-  if (auto* body = coin->GetComponent<engine::Rigidbody2D>()) body->AddForce(launch * spawnImpulse, engine::ForceMode2D::Impulse);
+  if (auto* body = coin->GetComponent<engine::Rigidbody2D>())
+    body->AddForce(launch * spawnImpulse, engine::ForceMode2D::Impulse);
 
   if (Coin* c = coin->GetComponent<Coin>()) c->Init(value);
 }
@@ -131,7 +135,8 @@ void CoinSpawner::OnDebugGUI() {
     auto step = [&](const char* label, long long delta) {
       engine::DebugGui::SameLine();
       if (engine::DebugGui::Button(label)) {
-        long long next = std::clamp<long long>(static_cast<long long>(current) + delta, 0, std::numeric_limits<std::uint32_t>::max());
+        long long next = std::clamp<long long>(static_cast<long long>(current) + delta, 0,
+                                               std::numeric_limits<std::uint32_t>::max());
         SetCoinsCount(std::to_string(next));
       }
     };

@@ -32,16 +32,24 @@ void ParticleEffect::Play(engine::Vector3 position) {
   } else {
     engine::Log::Warning("Effect: '" + GetGameObject()->Name() + "' has no particle system; returned at once");
   }
-  // A copy taken again while still playing (it cannot be, being out of its pool) would
-  // otherwise run two return timers.
+  // Played twice, one copy still keeps a single return timer.
   returning.Stop();
+  playing = true;
   returning = engine::StartCoroutine(this, ReturnAfter(duration));
 }
 
 engine::Routine ParticleEffect::ReturnAfter(float seconds) {
   // A zero wait still ends in the next frame, so a zero-length effect shows one frame.
   co_await engine::WaitForSeconds(seconds);
+  playing = false;
   Stop();
+}
+
+void ParticleEffect::Update() {
+  if (playing && !returning.Running()) {
+    playing = false;
+    Stop();
+  }
 }
 
 // ---- EffectPlayer ------------------------------------------------------------------

@@ -47,6 +47,9 @@ class ParticleEffect final : public Effect {
  public:
   void Awake() override;
   void Play(engine::Vector3 position) override;
+  // A copy whose parent was switched off mid-play lost its return timer; it goes back to the
+  // pool as soon as it is active again instead of staying out for good.
+  void Update() override;
 
   // The system on the same object; looked up when created unless set in the template.
   [[nodiscard]] engine::ParticleSystem* System() const { return effect.Get(); }
@@ -58,13 +61,14 @@ class ParticleEffect final : public Effect {
 
   engine::Ref<engine::ParticleSystem> effect;
   engine::RoutineHandle returning;
+  bool playing = false;
 };
 
 // ---- EffectPlayer ------------------------------------------------------------------
 
 // Process-wide state of EffectPlayer (a runtime module).
 struct EffectPlayerState {
-  engine::Ref<foundation::PoolManager> poolManager;  // taken on first use, again if its scene went
+  engine::Ref<foundation::PoolManager> poolManager;   // taken on first use, again if its scene went
   engine::Ref<foundation::ObjectPool> poolForObject;  // the pool of the latest call
 };
 

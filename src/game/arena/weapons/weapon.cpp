@@ -96,7 +96,8 @@ void Weapon::Shot(bool first) {
   }
   const engine::Vector3 direction{d.x / length, d.y / length, 0.0f};
   const std::uint32_t damage =
-      first ? Damage : static_cast<std::uint32_t>(std::floor(static_cast<float>(Damage) / static_cast<float>(sizeMagazine)));
+      first ? Damage
+            : static_cast<std::uint32_t>(std::floor(static_cast<float>(Damage) / static_cast<float>(sizeMagazine)));
 
   if (!poolForObject && shellTemplate && shellTemplate->Root())
     poolForObject.Reset(foundation::PoolManager::Instance()->PoolForObject(shellTemplate));  // its scene went

@@ -43,13 +43,13 @@ TEST_P(CoinSpawnTest, CapsTheCountAndGivesEveryCoinTheSameValue) {
 
 constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
 INSTANTIATE_TEST_SUITE_P(Plans, CoinSpawnTest,
-                         ::testing::Values(SpawnCase{Type::Speed, 1.0f, 5, 12, 5, 2},      // remainder unpaid
-                                           SpawnCase{Type::Speed, 1.0f, 5, 3, 5, 1},       // more coins than value
+                         ::testing::Values(SpawnCase{Type::Speed, 1.0f, 5, 12, 5, 2},  // remainder unpaid
+                                           SpawnCase{Type::Speed, 1.0f, 5, 3, 5, 1},   // more coins than value
                                            SpawnCase{Type::Speed, 1.0f, 250, 1000, 100, 10},
-                                           SpawnCase{Type::Time, 0.5f, 80, 800, 50, 16},    // 100 per second
+                                           SpawnCase{Type::Time, 0.5f, 80, 800, 50, 16},  // 100 per second
                                            SpawnCase{Type::Time, 2.0f, 30, 7, 30, 1},
                                            SpawnCase{Type::Speed, 1.0f, 0, 50, 0, 0},
-                                           SpawnCase{Type::Time, 0.0f, 10, 10, 0, 0},       // a burst of no time
+                                           SpawnCase{Type::Time, 0.0f, 10, 10, 0, 0},  // a burst of no time
                                            SpawnCase{Type::Speed, 1.0f, 1, kMax, 1, kMax}));
 
 class CoinSpawnerTest : public testing::CoinTest {};

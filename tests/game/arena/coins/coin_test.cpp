@@ -39,7 +39,10 @@ TEST_P(CoinEndingTest, RaisesOneDestroyWhetherCollectedOrExpired) {
   MakeCatcher(e);
   Step();
   foundation::ObjectPool* pool = foundation::PoolManager::Instance()->PoolForObject(coinTemplate);
-  Coin* coin = pool->Pop([](engine::GameObject* c) { c->GetTransform()->SetPosition({0, 0.5f, 0}); })->GetComponent<Coin>();
+  Coin* coin = pool->Pop([](engine::GameObject* c) {
+                     c->GetTransform()->SetPosition({0, 0.5f, 0});
+                   })
+                   ->GetComponent<Coin>();
   coin->Init(4);
   EXPECT_EQ(spawned, 1);
 
@@ -113,7 +116,8 @@ TEST_P(CoinSquashTest, BounceStretchesOnWallsAndSquashesOnTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, CoinSquashTest,
-                         ::testing::Values(SquashCase{"Wall", -0.1f, 0.1f, true}, SquashCase{"Floor", 0.1f, -0.1f, true},
+                         ::testing::Values(SquashCase{"Wall", -0.1f, 0.1f, true},
+                                           SquashCase{"Floor", 0.1f, -0.1f, true},
                                            SquashCase{"Untagged", 0, 0, false}));
 
 TEST_F(CoinBehaviourTest, SpinsAboutTheVerticalAxis) {

@@ -80,6 +80,21 @@ TEST_F(EffectPlayerTest, AttachedEffectTakesTheParentsOrientationFollowsItAndGoe
   EXPECT_EQ(next->GetTransform()->Parent(), nullptr);
 }
 
+TEST_F(EffectPlayerTest, CopyWhoseParentWasSwitchedOffMidPlayReturnsWhenItIsActiveAgain) {
+  auto fx = MakeEffect("test/muzzle.json", 0.5f);
+  engine::GameObject* weapon = engine::GameObject::Create("Weapon");
+  Step();
+  Effect* e = EffectPlayer::Play(fx, {0, 0, 0}, weapon->GetTransform());
+  ASSERT_NE(e, nullptr);
+  weapon->SetActive(false);  // ends the copy's return timer
+  StepFrames(60);
+  weapon->SetActive(true);
+  Step();
+  EXPECT_FALSE(e->GetGameObject()->ActiveSelf());
+  EXPECT_NE(e->GetTransform()->Parent(), weapon->GetTransform());
+  EXPECT_EQ(EffectPlayer::LastPool()->CurrentCount(), 1);
+}
+
 TEST_F(EffectPlayerTest, TemplateWithoutAnEffectIsLoggedOnceAndPlaysNothing) {
   auto bad = MakeTemplate("test/not_an_effect.json", {{"name", "Plain"}});
   EXPECT_EQ(EffectPlayer::Play(bad, {0, 0, 0}), nullptr);

@@ -39,10 +39,11 @@ class ArenaItemTest : public pinata_testing::RuntimeTest {
 
   // A particle effect template of `duration` seconds, put under `path`.
   static std::shared_ptr<engine::Prefab> MakeEffect(const std::string& path, float duration) {
-    return MakeTemplate(path, {{"name", "Fx"},
-                               {"components",
-                                {{{"type", "ParticleSystem"}, {"duration", duration}, {"burstCount", 4}},
-                                 {{"type", "ParticleEffect"}}}}});
+    return MakeTemplate(
+        path,
+        {{"name", "Fx"},
+         {"components",
+          {{{"type", "ParticleSystem"}, {"duration", duration}, {"burstCount", 4}}, {{"type", "ParticleEffect"}}}}});
   }
 };
 

@@ -23,7 +23,8 @@ TEST_P(ShippedEffectTest, PlaysItsParticlesOnceAndReturnsToItsPool) {
   Step();
   EXPECT_GT(static_cast<int>(e->GetGameObject()->GetComponentsInChildren<engine::ParticleSystem>().size()), 1);
   int particles = 0;
-  for (auto* ps : e->GetGameObject()->GetComponentsInChildren<engine::ParticleSystem>()) particles += ps->ParticleCount();
+  for (auto* ps : e->GetGameObject()->GetComponentsInChildren<engine::ParticleSystem>())
+    particles += ps->ParticleCount();
   EXPECT_GT(particles, 0);
   for (int i = 0; i < 300 && e->GetGameObject()->ActiveSelf(); ++i) Step();
   EXPECT_FALSE(e->GetGameObject()->ActiveSelf());

@@ -22,10 +22,11 @@ class ShellTest : public testing::ArenaItemTest {
   Shell* PopShell(engine::Json shellFields) {
     shellFields["type"] = "Shell";
     shellFields["sprite"] = {{"path", "sprite"}};
-    auto prefab = MakeTemplate("test/shell.json",
-                               {{"name", "Shell"},
-                                {"components", {{{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.1f}}, shellFields}},
-                                {"children", {{{"name", "sprite"}}}}});
+    auto prefab = MakeTemplate(
+        "test/shell.json",
+        {{"name", "Shell"},
+         {"components", {{{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.1f}}, shellFields}},
+         {"children", {{{"name", "sprite"}}}}});
     pool = foundation::PoolManager::Instance()->PoolForObject(prefab);
     return pool->Pop()->GetComponent<Shell>();
   }

@@ -55,14 +55,15 @@ TEST_P(ShippedWeaponTest, TemplateFiresItsOwnShellThatLandsOnTriggers) {
   EXPECT_FALSE(log.Contains("Weapon:"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Arsenal, ShippedWeaponTest,
-                         ::testing::Values(ShippedCase{TypeWeapon::Ak, 5, false}, ShippedCase{TypeWeapon::Pickaxe, 1, true},
-                                           ShippedCase{TypeWeapon::Batarang, 1, true}, ShippedCase{TypeWeapon::Hummer, 1, true},
-                                           ShippedCase{TypeWeapon::Katana, 1, true}, ShippedCase{TypeWeapon::LightSword, 1, true},
-                                           ShippedCase{TypeWeapon::Pistol, 2, false}, ShippedCase{TypeWeapon::Scar, 4, false},
-                                           ShippedCase{TypeWeapon::Saw, 1, true}, ShippedCase{TypeWeapon::Shotgun, 5, false},
-                                           ShippedCase{TypeWeapon::Uzi, 6, false}),
-                         [](const auto& info) { return std::string(TypeWeaponName(info.param.type)); });
+INSTANTIATE_TEST_SUITE_P(
+    Arsenal, ShippedWeaponTest,
+    ::testing::Values(ShippedCase{TypeWeapon::Ak, 5, false}, ShippedCase{TypeWeapon::Pickaxe, 1, true},
+                      ShippedCase{TypeWeapon::Batarang, 1, true}, ShippedCase{TypeWeapon::Hummer, 1, true},
+                      ShippedCase{TypeWeapon::Katana, 1, true}, ShippedCase{TypeWeapon::LightSword, 1, true},
+                      ShippedCase{TypeWeapon::Pistol, 2, false}, ShippedCase{TypeWeapon::Scar, 4, false},
+                      ShippedCase{TypeWeapon::Saw, 1, true}, ShippedCase{TypeWeapon::Shotgun, 5, false},
+                      ShippedCase{TypeWeapon::Uzi, 6, false}),
+    [](const auto& info) { return std::string(TypeWeaponName(info.param.type)); });
 
 }  // namespace
 }  // namespace game

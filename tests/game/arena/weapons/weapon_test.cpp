@@ -32,9 +32,8 @@ class WeaponTest : public testing::ArenaItemTest {
     engine::AssetDatabase::Put("test/shot.wav", shot);
     engine::AssetDatabase::Put("test/magazine.wav", magazine);
     engine::AssetDatabase::Put("test/reload.wav", reload);
-    MakeTemplate("test/bullet.json", {{"name", "Bullet"},
-                                      {"tag", "TestShell"},
-                                      {"components", {{{"type", "Shell"}, {"speed", 0.0f}}}}});
+    MakeTemplate("test/bullet.json",
+                 {{"name", "Bullet"}, {"tag", "TestShell"}, {"components", {{{"type", "Shell"}, {"speed", 0.0f}}}}});
     Shell::OnShellSpawn().Subscribe([this] { ++spawned; });
   }
 
