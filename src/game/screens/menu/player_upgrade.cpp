@@ -51,7 +51,8 @@ void PlayerUpgrade::Refresh() {
   SetText(descSpeed, foundation::Format("+{0}%", Player::GetTextSpeed()) + lang.getWord("SPEED"));
   Row(priceSpeed, buttonSpeed, Player::SpeedUpgradePrice());
 
-  SetText(descOfflineReward, foundation::Format("+{0}%  ", Player::GetTextBonusOfflineReward()) + lang.getWord("REWARD"));
+  SetText(descOfflineReward,
+          foundation::Format("+{0}%  ", Player::GetTextBonusOfflineReward()) + lang.getWord("REWARD"));
   Row(priceOfflineReward, buttonOfflineReward, Player::OfflineRewardUpgradePrice());
 
   std::uint32_t bonusPercent = economy::RoundToUint(Player::GetBonusCoins() * 100.0f);
@@ -67,9 +68,7 @@ void PlayerUpgrade::Buy(std::uint32_t (*price)(), void (*purchase)()) {
 }
 
 void PlayerUpgrade::ButtonSpeed() { Buy(&Player::SpeedUpgradePrice, &Player::BuySpeedUpgrade); }
-void PlayerUpgrade::ButtonOfflineReward() {
-  Buy(&Player::OfflineRewardUpgradePrice, &Player::BuyOfflineRewardUpgrade);
-}
+void PlayerUpgrade::ButtonOfflineReward() { Buy(&Player::OfflineRewardUpgradePrice, &Player::BuyOfflineRewardUpgrade); }
 void PlayerUpgrade::ButtonBonusCoins() { Buy(&Player::BonusCoinsUpgradePrice, &Player::BuyBonusCoinsUpgrade); }
 
 void PlayerUpgrade::Fields(engine::FieldVisitor& v) {

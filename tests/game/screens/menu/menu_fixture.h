@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/prefab.h"
+#include "engine/core/registry.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui.h"
 #include "foundation/localisation/gcn.h"
@@ -41,6 +42,8 @@ class MenuTest : public pinata_testing::RuntimeTest {
     RegisterProgressTypes();
     RegisterScreenFrameworkTypes();
     RegisterMenuTypes();
+    // The shipped weapon templates name the arena's weapon; the stand-in reads them here.
+    engine::ComponentRegistry::Register<FakeWeapon>();
     engine::Screen::SetSize(1080, 1920);
   }
 
