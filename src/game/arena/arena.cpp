@@ -43,6 +43,8 @@ void Arena::InstantiateBack() {
 
 void Arena::Init(UILevel* initUILevel) {
   uiLevel = initUILevel;
+  // The arena half wakes before the arena itself, so the shooter may not be known yet.
+  if (!shooter) shooter = GetGameObject()->GetComponentInChildren<Shooter>();
   if (auto* s = shooter.Get()) {
     engine::Ref<Arena> self(this);
     s->Init(initUILevel, [self] {
@@ -82,6 +84,7 @@ void Arena::Play(OnFinish onFinishCallback) {
   if (auto* s = shooter.Get()) s->StartLevel(pinata ? pinata->Target() : nullptr);
   onFinish = std::move(onFinishCallback);
   ++roundsStarted;
+  inRound = true;
 }
 
 void Arena::Lock(bool value) {
@@ -89,10 +92,13 @@ void Arena::Lock(bool value) {
 }
 
 void Arena::OnOutOfAmmo() {
-  if (state != State::Win) state = State::OutOfAmmo;
+  if (inRound && state != State::Win) state = State::OutOfAmmo;
 }
 
 void Arena::OnBreakPinata() {
+  // A late shell of a lost round's last magazine may still break the leaving pinata after
+  // the round was paid; that must not carry a won state into the next round.
+  if (!inRound) return;
   state = State::Win;
   // The hit and the burst put their first coins in play at once; with none at all the
   // coin rule would never end the round.
@@ -140,6 +146,7 @@ void Arena::FinishLevel(bool win) {
   result.Coins = shooter ? shooter->Coins() : 0u;
   ++roundsFinished;
   lastResult = result;
+  inRound = false;
   // Taken out first: the callback may start the next round, which sets a new one.
   OnFinish callback = std::move(onFinish);
   onFinish = nullptr;

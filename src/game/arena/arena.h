@@ -7,7 +7,8 @@
 // without a break (checked one frame later, so the last shell may still break it). Either
 // way the round is over only when the last coin in play is gone, so falling coins still
 // count. A round whose decisive moment leaves no coin in play at all finishes one frame
-// later instead of waiting forever.
+// later instead of waiting forever. Between rounds (finished, next not started) a break or
+// an out-of-ammunition notice changes nothing.
 // The counters of live coins and shells follow the process-wide spawn and destroy events
 // and are never reset: each spawn raises exactly one destroy.
 // Does not do: coin values or damage (the shooter and pinata keep them), the payout.
@@ -100,6 +101,7 @@ class Arena final : public engine::Behaviour {
   int roundsFinished = 0;
   Result lastResult;
   bool subscribed = false;
+  bool inRound = false;  // from Play until the round is finished
 };
 
 }  // namespace game
