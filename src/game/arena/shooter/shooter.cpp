@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/arena/coins/coin.h"
 #include "game/arena/weapons/weapon.h"
 #include "game/progress/configs.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
-void LogUnknownWeapon() { engine::Log::Error("Shooter: Unknow weapon type"); }
 
 }  // namespace
 
@@ -54,7 +54,6 @@ bool WeaponGroupOf(TypeWeapon type, WeaponGroup& out) {
       out = WeaponGroup::HandFirearm;
       return true;
   }
-  LogUnknownWeapon();
   return false;
 }
 
@@ -130,9 +129,22 @@ void ShooterBody::OnDestroy() {
   while (armed > 0) Detach();
 }
 
+bool ShooterBody::CurrentGroup(WeaponGroup& group) {
+  TypeWeapon type = Player::CurrentWeapon();
+  if (WeaponGroupOf(type, group)) {
+    reported = false;
+    return true;
+  }
+  // Once per bad value, not every frame the aim runs.
+  if (!reported || reportedType != type) engine::Log::Error("Shooter: Unknow weapon type");
+  reported = true;
+  reportedType = type;
+  return false;
+}
+
 void ShooterBody::SetWeapon() {
   WeaponGroup group;
-  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  if (!CurrentGroup(group)) return;
 
   if (Weapon* old = currentWeapon.Get()) {
     // Deactivated first so its magazine stops now, not at the end of the frame.
@@ -146,6 +158,10 @@ void ShooterBody::SetWeapon() {
   if (weaponTemplate && weaponTemplate->Root()) {
     engine::GameObject* go = engine::Instantiate(*weaponTemplate->Root(), bone ? bone : GetTransform());
     currentWeapon.Reset(go->GetComponent<Weapon>());
+    // The skin draws the weapon in the hands, posed with the arm and hidden while a thrown
+    // one is in the air; the instance is the muzzle and the line of fire.
+    for (engine::SpriteRenderer* picture : go->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      picture->SetEnabled(false);
     if (!currentWeapon)
       engine::Log::Error("Shooter: the weapon template of " + std::string(TypeWeaponName(Player::CurrentWeapon())) +
                          " has no Weapon; taps will not fire");
@@ -157,7 +173,7 @@ void ShooterBody::SetWeapon() {
 
 void ShooterBody::SetAimAnimation() {
   WeaponGroup group;
-  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  if (!CurrentGroup(group)) return;
   switch (group) {
     case WeaponGroup::Thrown: currentAimAnimation = aimHead; break;
     case WeaponGroup::ShoulderFirearm: currentAimAnimation = aimShoulder; break;
@@ -183,7 +199,7 @@ float ShooterBody::AimAngle(engine::Vector3 from, const engine::Transform* aimTa
 
 void ShooterBody::Update() {
   WeaponGroup group;
-  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  if (!CurrentGroup(group)) return;
   engine::Transform* bone = BoneOf(group);
   if (!bone) bone = GetTransform();
 
@@ -239,7 +255,7 @@ void ShooterBody::ShowAmmo() {
 void ShooterBody::TryFire() {
   if (ammo == 0) return;
   WeaponGroup group;
-  if (!WeaponGroupOf(Player::CurrentWeapon(), group)) return;
+  if (!CurrentGroup(group)) return;
   Weapon* w = currentWeapon.Get();
   if (!w || !w->Fire()) return;
 

@@ -52,7 +52,7 @@ class TapZone final : public engine::Behaviour, public engine::IPointerDownHandl
 
 // Which bone holds a weapon type, which aim pose it scrubs and how it fires.
 enum class WeaponGroup { Thrown, ShoulderFirearm, HandFirearm };
-// False (logged "Unknow weapon type") for a value outside the eleven weapons.
+// False for a value outside the eleven weapons.
 [[nodiscard]] bool WeaponGroupOf(TypeWeapon type, WeaponGroup& out);
 
 class ShooterBody final : public engine::Behaviour {
@@ -95,6 +95,9 @@ class ShooterBody final : public engine::Behaviour {
   void Fields(engine::FieldVisitor& v) override;
 
  private:
+  // The selected weapon's group; false, logged "Unknow weapon type" once per bad value,
+  // when the selection is none of the eleven weapons.
+  bool CurrentGroup(WeaponGroup& group);
   void Attach();
   void Detach();
   void SetAimAnimation();
@@ -120,6 +123,8 @@ class ShooterBody final : public engine::Behaviour {
   int armed = 0;
   float lastAngle = 0.0f;
   bool subscribedWeapon = false;
+  bool reported = false;
+  TypeWeapon reportedType = TypeWeapon::Ak;
 };
 
 // ---- ShooterLegs -------------------------------------------------------------------
