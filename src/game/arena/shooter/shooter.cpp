@@ -162,6 +162,8 @@ void ShooterBody::SetWeapon() {
     // one is in the air; the instance is the muzzle and the line of fire.
     for (engine::SpriteRenderer* picture : go->GetComponentsInChildren<engine::SpriteRenderer>(true))
       picture->SetEnabled(false);
+    // A weapon changed between rounds fires at once with the damage it has been bought up to.
+    if (Weapon* w = currentWeapon.Get()) w->Damage = Player::GetWeaponDamage();
     if (!currentWeapon)
       engine::Log::Error("Shooter: the weapon template of " + std::string(TypeWeaponName(Player::CurrentWeapon())) +
                          " has no Weapon; taps will not fire");

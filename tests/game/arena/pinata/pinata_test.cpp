@@ -159,6 +159,36 @@ TEST_F(PinataTest, HitsWearItDownAndTheKillingHitPaysThenBreaksOnce) {
   game::Coin::OnCoinSpawn().Unsubscribe(token);
 }
 
+TEST_F(PinataTest, ALevelWithoutHealthPaysNoHitCoinsAndBreaksOnTheFirstHit) {
+  engine::Json j = {{"configs",
+                     {{{"BackTemplate", "prefabs/levels/back_party_night.json"},
+                       {"PinataTemplate", "prefabs/pinatas/pinata_donkey.json"}}}},
+                    {"coinsBase", 4},
+                    {"coinsUpgrate", 1},
+                    {"finishSpawn", 1.0},
+                    {"HealthFirstLevel", 0},
+                    {"HealthSecondLevel", 10},
+                    {"HealthUpgradePowLevel", 1.1}};
+  auto levels = std::make_shared<game::Levels>();
+  engine::FieldVisitor read(engine::FieldVisitor::Mode::Read, j, nullptr, "test levels");
+  levels->Fields(read);
+  engine::AssetDatabase::Put(engine::Resources::Find(game::Levels::PATH_RESOURCES), levels);
+  ASSERT_EQ(game::Levels::GetHealth(0), 0u);
+
+  int breaks = 0;
+  game::Pinata* p = HangPinata(MakeAnchor(), kPlace, "prefabs/pinatas/pinata_donkey.json", [&] { ++breaks; });
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Health(), 0u);
+  int spawned = 0;
+  auto token = game::Coin::OnCoinSpawn().Subscribe([&] { ++spawned; });
+  p->Hit(*MakeShell({30.0f, -30.0f, 0.0f}, {0, 1, 0}, 5));
+  EXPECT_EQ(breaks, 1);
+  StepFrames(2 * 60);
+  // Only the final burst: 4 coins, no stream for the hit.
+  EXPECT_EQ(spawned, 4);
+  game::Coin::OnCoinSpawn().Unsubscribe(token);
+}
+
 TEST_F(PinataTest, FinalBurstIsWorthTheLevelsFinishValueAndThenThePinataGoes) {
   game::Pinata* p = HangPinata(MakeAnchor());
   ASSERT_TRUE(p);
