@@ -200,8 +200,8 @@ void Pinata::Break() {
 
   std::uint32_t level = Player::Level();
   if (CoinSpawner* spawner = coinSpawner.Get()) {
-    spawner->SpawnCoins(Levels::GetFinishCoinsCount(level), Levels::GetFinishCoinsValue(level),
-                        CoinSpawner::Type::Time, [self = engine::Ref<Pinata>(this)] {
+    spawner->SpawnCoins(Levels::GetFinishCoinsCount(level), Levels::GetFinishCoinsValue(level), CoinSpawner::Type::Time,
+                        [self = engine::Ref<Pinata>(this)] {
                           if (Pinata* p = self.Get()) p->DestroyPinata();
                         });
   }

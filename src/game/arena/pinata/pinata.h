@@ -65,8 +65,7 @@ class Pinata final : public engine::Behaviour {
  public:
   // Attaches to `anchor` (the arena's fixed body) and drops from one unit above it to
   // `position` (world). `uiLevel` may be null (tests); `initOnBreak` runs once, at the break.
-  void Init(engine::Rigidbody2D* anchor, engine::Vector3 position, UILevel* uiLevel,
-            std::function<void()> initOnBreak);
+  void Init(engine::Rigidbody2D* anchor, engine::Vector3 position, UILevel* uiLevel, std::function<void()> initOnBreak);
   // The round is lost: off the rope, back up above the anchor, then deactivated.
   void Leave();
   // The point the shooter aims at.

@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
-
 }  // namespace
 
 // ---- TapZone -----------------------------------------------------------------------
@@ -86,26 +85,40 @@ void ShooterBody::Fields(engine::FieldVisitor& v) {
 const std::string& ShooterBody::SkinFor(TypeWeapon type) const {
   static const std::string none;
   switch (type) {
-    case TypeWeapon::Ak: return skinAK;
-    case TypeWeapon::Pickaxe: return skinPickaxe;
-    case TypeWeapon::Batarang: return skinBatarang;
-    case TypeWeapon::Hummer: return skinHummer;
-    case TypeWeapon::Katana: return skinKatana;
-    case TypeWeapon::LightSword: return skinLightSword;
-    case TypeWeapon::Pistol: return skinPistol;
-    case TypeWeapon::Scar: return skinScar;
-    case TypeWeapon::Saw: return skinSaw;
-    case TypeWeapon::Shotgun: return skinShotgun;
-    case TypeWeapon::Uzi: return skinUzi;
+    case TypeWeapon::Ak:
+      return skinAK;
+    case TypeWeapon::Pickaxe:
+      return skinPickaxe;
+    case TypeWeapon::Batarang:
+      return skinBatarang;
+    case TypeWeapon::Hummer:
+      return skinHummer;
+    case TypeWeapon::Katana:
+      return skinKatana;
+    case TypeWeapon::LightSword:
+      return skinLightSword;
+    case TypeWeapon::Pistol:
+      return skinPistol;
+    case TypeWeapon::Scar:
+      return skinScar;
+    case TypeWeapon::Saw:
+      return skinSaw;
+    case TypeWeapon::Shotgun:
+      return skinShotgun;
+    case TypeWeapon::Uzi:
+      return skinUzi;
   }
   return none;
 }
 
 engine::Transform* ShooterBody::BoneOf(WeaponGroup group) const {
   switch (group) {
-    case WeaponGroup::Thrown: return boneHead.Get();
-    case WeaponGroup::ShoulderFirearm: return boneShoulder.Get();
-    case WeaponGroup::HandFirearm: return boneArm.Get();
+    case WeaponGroup::Thrown:
+      return boneHead.Get();
+    case WeaponGroup::ShoulderFirearm:
+      return boneShoulder.Get();
+    case WeaponGroup::HandFirearm:
+      return boneArm.Get();
   }
   return nullptr;
 }
@@ -116,8 +129,7 @@ void ShooterBody::Init(UILevel* uiLevel, std::function<void()> outOfAmmo) {
 }
 
 void ShooterBody::Start() {
-  if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid())
-    s->State().SetAnimation(WALK_INDEX, walkBody, true);
+  if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid()) s->State().SetAnimation(WALK_INDEX, walkBody, true);
   Player::OnChangeWeapon().Subscribe(this, &ShooterBody::SetWeapon);
   subscribedWeapon = true;
   SetWeapon();
@@ -177,9 +189,15 @@ void ShooterBody::SetAimAnimation() {
   WeaponGroup group;
   if (!CurrentGroup(group)) return;
   switch (group) {
-    case WeaponGroup::Thrown: currentAimAnimation = aimHead; break;
-    case WeaponGroup::ShoulderFirearm: currentAimAnimation = aimShoulder; break;
-    case WeaponGroup::HandFirearm: currentAimAnimation = aimArm; break;
+    case WeaponGroup::Thrown:
+      currentAimAnimation = aimHead;
+      break;
+    case WeaponGroup::ShoulderFirearm:
+      currentAimAnimation = aimShoulder;
+      break;
+    case WeaponGroup::HandFirearm:
+      currentAimAnimation = aimArm;
+      break;
   }
   engine::SkeletonAnimation* s = body.Get();
   if (!s || !s->Valid()) {
@@ -263,8 +281,8 @@ void ShooterBody::TryFire() {
 
   if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid()) {
     bool thrown = group == WeaponGroup::Thrown;
-    auto shot = s->State().SetAnimation(thrown ? AIM_INDEX : FIREARMSHOT_INDEX,
-                                         thrown ? shotThrowing : shotFirearms, false);
+    auto shot =
+        s->State().SetAnimation(thrown ? AIM_INDEX : FIREARMSHOT_INDEX, thrown ? shotThrowing : shotFirearms, false);
     auto token = std::make_shared<std::uint64_t>(0);
     engine::Ref<ShooterBody> self(this);
     std::weak_ptr<engine::TrackEntry> weakShot = shot;

@@ -35,7 +35,9 @@ class Weapon;
 
 // Process-wide event of TapZone (a runtime module); starts with one empty handler.
 struct TapZoneEvents {
-  TapZoneEvents() { OnTap.Subscribe([] {}); }
+  TapZoneEvents() {
+    OnTap.Subscribe([] {});
+  }
   engine::Event<> OnTap;
 };
 

@@ -1,9 +1,10 @@
+#include "game/arena/pinata/obstacles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/arena/pinata/actor_fixture.h"
-#include "game/arena/pinata/obstacles.h"
 
 namespace actors_test {
 namespace {
@@ -11,14 +12,14 @@ namespace {
 class ObstacleTest : public ActorTest {
  protected:
   engine::GameObject* MakeCircling(float startAngle, float radius, float speed) {
-  engine::Json j = {{"name", "Ball"},
-                    {"position", {1.0, 2.0, 0.0}},
-                    {"components",
-                     {{{"type", "PinataObstacle"},
-                       {"startPosAngle", startAngle},
-                       {"circleRadius", radius},
-                       {"rotateSpeed", speed}}}}};
-  return Spawn(j);
+    engine::Json j = {{"name", "Ball"},
+                      {"position", {1.0, 2.0, 0.0}},
+                      {"components",
+                       {{{"type", "PinataObstacle"},
+                         {"startPosAngle", startAngle},
+                         {"circleRadius", radius},
+                         {"rotateSpeed", speed}}}}};
+    return Spawn(j);
   }
 };
 

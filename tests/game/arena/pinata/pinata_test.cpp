@@ -6,8 +6,8 @@
 
 #include "engine/render/line_renderer.h"
 #include "game/arena/coins/coin_spawner.h"
-#include "game/arena/pinata/obstacles.h"
 #include "game/arena/pinata/actor_fixture.h"
+#include "game/arena/pinata/obstacles.h"
 #include "game/progress/player.h"
 
 namespace actors_test {
@@ -154,8 +154,7 @@ TEST_F(PinataTest, HitsWearItDownAndTheKillingHitPaysThenBreaksOnce) {
   EXPECT_EQ(p->Health(), 0u);
 
   StepFrames(3 * 60);
-  EXPECT_EQ(spawned - paidBeforeKill,
-            static_cast<int>(hitPlan.count + game::Levels::GetFinishCoinsCount(0)));
+  EXPECT_EQ(spawned - paidBeforeKill, static_cast<int>(hitPlan.count + game::Levels::GetFinishCoinsCount(0)));
   game::Coin::OnCoinSpawn().Unsubscribe(token);
 }
 

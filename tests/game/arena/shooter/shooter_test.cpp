@@ -1,3 +1,5 @@
+#include "game/arena/shooter/shooter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/arena/pinata/actor_fixture.h"
-#include "game/arena/shooter/shooter.h"
 #include "game/arena/weapons/weapon.h"
 #include "game/progress/player.h"
 #include "game/screens/uint_extension.h"
@@ -46,9 +47,9 @@ class ShooterTest : public ActorTest {
   game::UILevel* MakeHud() {
     engine::Json text = {{"type", "Text"}};
     engine::Json j = {{"name", "Hud"},
-                      {"components", {{{"type", "RectTransform"}}, {{"type", "UILevel"},
-                                                                     {"textAmmo", {{"path", "Ammo"}}},
-                                                                     {"textCoins", {{"path", "Coins"}}}}}},
+                      {"components",
+                       {{{"type", "RectTransform"}},
+                        {{"type", "UILevel"}, {"textAmmo", {{"path", "Ammo"}}}, {"textCoins", {{"path", "Coins"}}}}}},
                       {"children",
                        {{{"name", "Ammo"}, {"components", {{{"type", "RectTransform"}}, text}}},
                         {{"name", "Coins"}, {"components", {{{"type", "RectTransform"}}, text}}}}}};
@@ -139,9 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, AimAngleTest,
                                            AimCase{{2, 0, 0}, -90.0f}, AimCase{{-1, 1, 0}, 45.0f},
                                            AimCase{{1, 1, 0}, -45.0f}));
 
-TEST_F(ShooterTest, NoTargetAimsStraightUp) {
-  EXPECT_FLOAT_EQ(game::ShooterBody::AimAngle({3, 0, 0}, nullptr), 0.0f);
-}
+TEST_F(ShooterTest, NoTargetAimsStraightUp) { EXPECT_FLOAT_EQ(game::ShooterBody::AimAngle({3, 0, 0}, nullptr), 0.0f); }
 
 TEST_F(ShooterTest, AimPoseIsScrubbedByTheAngleAndTheWeaponPointsAtTheTarget) {
   game::Shooter* s = MakeShooter();
