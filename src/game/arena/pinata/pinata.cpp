@@ -147,6 +147,7 @@ void Pinata::OnArrived(tween::ITweener&) {
 }
 
 void Pinata::Arrive() {
+  if (leaving) return;  // lost before it had even dropped into place: it stays off the rope
   if (engine::Rigidbody2D* b = body.Get()) {
     b->SetBodyType(engine::RigidbodyType2D::Dynamic);
     b->SetVelocity({});
@@ -230,6 +231,7 @@ void Pinata::Leave() {
     b->SetVelocity({});
   }
   leaving = true;
+  if (tween::TweenPosition* appear = appearTween.Get()) appear->SetEnabled(false);
 
   engine::Transform* t = GetTransform();
   if (tween::TweenPosition* leave = leaveTween.Get()) {

@@ -241,6 +241,18 @@ TEST_F(PinataTest, LeavingLetsGoOfTheRopeRisesAboveTheAnchorAndSwitchesOff) {
   EXPECT_NEAR(p->GetTransform()->Position().y, 7.0f, 0.02f);
 }
 
+TEST_F(PinataTest, LeavingDuringTheDropNeverPutsItOnTheRope) {
+  game::Pinata* p = MakePinata();
+  ASSERT_TRUE(p);
+  p->Init(MakeAnchor(), kPlace, nullptr, nullptr);
+  StepFrames(10);
+  p->Leave();
+  StepFrames(3 * 60);
+  EXPECT_FALSE(p->Joint()->Enabled());
+  EXPECT_FALSE(p->GetGameObject()->ActiveSelf());
+  EXPECT_NEAR(p->GetTransform()->Position().y, 7.0f, 0.02f);
+}
+
 TEST_F(PinataTest, AShellStoppedByAnObstacleDoesNotHurtThePinata) {
   game::Pinata* p = HangPinata(MakeAnchor(), kPlace, "prefabs/pinatas/pinata_star.json");
   ASSERT_TRUE(p);
