@@ -122,6 +122,8 @@ void AutoplayBot::TryFire() {
     readySince = -1.0;
     return;
   }
+  // Decided already: the broken pinata is gone, or the lost one is leaving.
+  if (a->GetState() == Arena::State::Win || a->GetState() == Arena::State::Lose) return;
   Pinata* pinata = a->CurrentPinata();
   if (pinata && (pinata->IsBroken() || pinata->IsLeaving())) return;
   double now = engine::Time::TimeSinceStart();

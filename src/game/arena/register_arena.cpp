@@ -1,6 +1,7 @@
 #include "game/arena/register_arena.h"
 
 #include "engine/core/registry.h"
+#include "engine/physics/physics.h"
 #include "game/arena/arena.h"
 #include "game/arena/autoplay.h"
 #include "game/arena/register_actors.h"
@@ -21,6 +22,10 @@ void RegisterArenaTypes() {
   });
 }
 
-void ConfigureArenaLayers() { ConfigureArenaItemLayers(); }
+void ConfigureArenaLayers() {
+  ConfigureArenaItemLayers();
+  for (int layer = 0; layer < engine::Physics2D::kLayerCount; ++layer)
+    engine::Physics2D::IgnoreLayerCollision(kLayerTapZone, layer);
+}
 
 }  // namespace game

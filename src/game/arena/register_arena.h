@@ -8,9 +8,12 @@
 
 namespace game {
 
+// The tap zone's own layer: its collider only takes presses, so nothing collides with it.
+inline constexpr int kLayerTapZone = 12;
+
 void RegisterArenaTypes();
-// The item layers (shells, coins, shooter, pinata) for the current runtime. The arena
-// calls it when it is created; the tap zone keeps its own layer out of contacts.
+// The item layers (shells, coins, shooter, pinata) and the tap zone's, for the current
+// runtime. The arena calls it when it is created.
 void ConfigureArenaLayers();
 
 }  // namespace game

@@ -1,0 +1,78 @@
+// The whole game, headless: every type registered, the start-up hooks run, the game scene
+// loaded, real physics, and a bot that taps like a player. Screens draw into an off-screen
+// surface when a test asks for pixels, otherwise into a null backend of the same size.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/headless_host.h"
+#include "engine/core/prefab.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui.h"
+#include "game/arena/arena.h"
+#include "game/arena/autoplay.h"
+#include "game/flow/game.h"
+#include "game/flow/register_all.h"
+#include "game/screens/menu/ui_player_menu.h"
+#include "game/screens/ui_level.h"
+#include "game/screens/ui_level_result.h"
+#include "testing/runtime_fixture.h"
+
+namespace game::e2e {
+
+class GameTest : public pinata_testing::RuntimeTest {
+ protected:
+  explicit GameTest(bool pixels = false, int width = 1080, int height = 1920) {
+    RegisterAllTypes();
+    if (pixels) {
+      EXPECT_TRUE(engine::UseOffscreenRendering(Rt(), width, height));
+    } else {
+      engine::UseNullRendering(Rt(), width, height);
+    }
+    engine::RenderSystem::Get().SetOutputSize(width, height);
+    engine::Screen::SetSize(width, height);
+    host = std::make_unique<engine::HeadlessHost>(Rt());
+    host->Start();
+    engine::LoadScene("scenes/game.json");
+    game = Game::Current();
+  }
+  ~GameTest() override { engine::Screen::ClearSize(); }
+
+  [[nodiscard]] SceneArena* Half() const { return game ? game->GetSceneArena() : nullptr; }
+  [[nodiscard]] Arena* GetArena() const { return Half() ? Half()->GetArena() : nullptr; }
+  [[nodiscard]] UILevelResult* Result() const { return Half() ? Half()->GetUILevelResult() : nullptr; }
+
+  // A bot that plays and collects; between rounds it taps the menu's start button once the
+  // menu takes input, unless `closeMenu` is false.
+  AutoplayBot* StartBot(bool closeMenu = true) {
+    bot = StartAutoplay(nullptr, [this, closeMenu] {
+      if (!closeMenu || !game || !game->GetScenePlayer()) return;
+      UIPlayerMenu* menu = game->GetScenePlayer()->GetUIPlayerMenu();
+      if (!menu || !menu->GetGameObject()->ActiveInHierarchy() || !menu->InputEnabled()) return;
+      if (auto* button = menu->ButtonClose()) {
+        engine::Rect r = button->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+        engine::InputSystem::Get().Tap({r.x + r.width / 2, r.y + r.height / 2});
+      }
+    });
+    return bot;
+  }
+  // Steps frames of 1/60 s until `done` or `seconds` of game time have passed.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    int frames = static_cast<int>(seconds * 60.0);
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+
+  std::unique_ptr<engine::HeadlessHost> host;
+  Game* game = nullptr;
+  AutoplayBot* bot = nullptr;
+};
+
+}  // namespace game::e2e
