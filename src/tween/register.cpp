@@ -21,6 +21,7 @@ void RegisterTweenTypes() {
   ComponentRegistry::Register<TweenTransform>();
   ComponentRegistry::Register<TweenColor>();
   ComponentRegistry::Register<TweenCameraSize>();
+  ComponentRegistry::Register<TweenCameraHeight>();
   engine::AssetRegistry::Register<TweensCurves>();
 }
 

@@ -17,4 +17,22 @@ void TweenCameraSize::Fields(engine::FieldVisitor& v) {
   v("endSize", endSize);
 }
 
+void TweenCameraHeight::Awake() {
+  camera = GetComponent<engine::Camera>();
+  Tweener::Awake();
+}
+
+void TweenCameraHeight::TweenUpdateRuntime(float f, bool) {
+  engine::Camera* c = camera.Get();
+  if (!c) return;
+  float h = beginHeight * (1.0f - f) + endHeight * f;
+  c->SetRect({0.0f, (1.0f - h) * 0.5f, 1.0f, h});
+}
+
+void TweenCameraHeight::Fields(engine::FieldVisitor& v) {
+  Tweener::Fields(v);
+  v("beginHeight", beginHeight);
+  v("endHeight", endHeight);
+}
+
 }  // namespace tween

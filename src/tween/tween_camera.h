@@ -1,8 +1,10 @@
-// Camera tweens: the orthographic size of the camera on the tween's own object.
+// Camera tweens: the orthographic size, or the height of a vertically centred viewport
+// band, of the camera on the tween's own object.
 //   auto* zoom = go->AddComponent<tween::TweenCameraSize>();  zoom->beginSize = 5;  zoom->endSize = 4;
 //   zoom->Play(true);
 // The camera is taken at creation; without one the tween has no target and writes nothing.
-// The factor is not clamped, so an overshooting response curve overshoots the size.
+// The factor is not clamped, so an overshooting response curve overshoots the size (the
+// band's height stops at the full output, the camera clamps its viewport).
 // Does not do: field of view (the engine's camera is orthographic only).
 #pragma once
 
@@ -16,6 +18,26 @@ class TweenCameraSize : public Tweener {
  public:
   float beginSize = 0.0f;  // half the visible height, world units
   float endSize = 0.0f;
+
+  [[nodiscard]] engine::Camera* TargetCamera() const { return camera.Get(); }
+
+  void Awake() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void TweenUpdateRuntime(float factor, bool isFinished) override;
+
+ private:
+  engine::Ref<engine::Camera> camera;
+};
+
+// Letterbox: the viewport becomes a full-width band of height h (0..1 of the output),
+// centred vertically.
+class TweenCameraHeight : public Tweener {
+  PINATA_TYPE(TweenCameraHeight)
+ public:
+  float beginHeight = 0.0f;  // fraction of the output height
+  float endHeight = 0.0f;
 
   [[nodiscard]] engine::Camera* TargetCamera() const { return camera.Get(); }
 

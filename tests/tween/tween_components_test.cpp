@@ -220,6 +220,43 @@ TEST_F(TweenComponentsTest, CameraSizeFollowsTheFactorAndNoCameraIsNoTarget) {
   orphan->Sample(1.0f, true);  // writes nothing, and does not fail
 }
 
+void ExpectRect(engine::Rect got, engine::Rect want) {
+  EXPECT_NEAR(got.x, want.x, 1e-5f);
+  EXPECT_NEAR(got.y, want.y, 1e-5f);
+  EXPECT_NEAR(got.width, want.width, 1e-5f);
+  EXPECT_NEAR(got.height, want.height, 1e-5f);
+}
+
+TEST_F(TweenComponentsTest, CameraHeightCentresABandOfTheInterpolatedHeight) {
+  GameObject* go = GameObject::Create("Camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  auto* t = go->AddComponent<TweenCameraHeight>();
+  t->beginHeight = 1;
+  t->endHeight = 0;
+  t->Sample(0.5f, false);
+  ExpectRect(camera->Rect(), {0, 0.25f, 1, 0.5f});
+
+  GameObject* bare = GameObject::Create("NoCamera");
+  auto* orphan = bare->AddComponent<TweenCameraHeight>();
+  EXPECT_EQ(orphan->TargetCamera(), nullptr);
+  orphan->Sample(1.0f, true);  // writes nothing, and does not fail
+}
+
+TEST_F(TweenComponentsTest, CameraHeightRunsOverItsDurationAndStops) {
+  GameObject* go = GameObject::Create("Camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  auto* t = go->AddComponent<TweenCameraHeight>();
+  t->beginHeight = 1;
+  t->endHeight = 0.5f;
+  t->duration = 2;
+  t->Play(true);
+  Step(1.0f);
+  ExpectRect(camera->Rect(), {0, 0.125f, 1, 0.75f});
+  StepFrames(2, 1.0f);
+  ExpectRect(camera->Rect(), {0, 0.25f, 1, 0.5f});
+  EXPECT_FALSE(t->IsRun());
+}
+
 TEST_F(TweenComponentsTest, TemplateTweensLoadByNameAndTargetTheirCopies) {
   RegisterTweenTypes();
   auto tmpl = engine::BuildObjectTree(engine::Json::parse(R"({"name": "Coin", "children": [{"name": "Body"}],

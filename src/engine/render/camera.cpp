@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <optional>
 
 #include "engine/core/fields.h"
@@ -11,8 +12,39 @@
 namespace engine {
 // ---- Camera ------------------------------------------------------------------------------
 
-int Camera::PixelWidth() const { return RenderSystem::Get().OutputWidth(); }
-int Camera::PixelHeight() const { return RenderSystem::Get().OutputHeight(); }
+namespace {
+
+// NaN goes to 0 and infinities to the nearer edge, so any input gives a usable rectangle.
+float Unit(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+// The viewport's edges rounded to whole output pixels, so neighbouring bands meet exactly.
+struct PixelBox {
+  int left, bottom, width, height;  // screen pixels, bottom-left origin
+};
+
+PixelBox PixelBoxOf(const engine::Rect& r, int outWidth, int outHeight) {
+  auto edge = [](float f, int n) { return static_cast<int>(std::lround(f * static_cast<float>(n))); };
+  int left = edge(r.x, outWidth), right = edge(r.x + r.width, outWidth);
+  int bottom = edge(r.y, outHeight), top = edge(r.y + r.height, outHeight);
+  return {left, bottom, right - left, top - bottom};
+}
+
+}  // namespace
+
+void Camera::SetRect(engine::Rect r) {
+  float x0 = Unit(r.x), y0 = Unit(r.y);
+  float x1 = std::max(x0, Unit(r.x + r.width)), y1 = std::max(y0, Unit(r.y + r.height));
+  rect = {x0, y0, x1 - x0, y1 - y0};
+}
+
+engine::Rect Camera::PixelRect() const {
+  PixelBox b = PixelBoxOf(rect, RenderSystem::Get().OutputWidth(), RenderSystem::Get().OutputHeight());
+  return {static_cast<float>(b.left), static_cast<float>(b.bottom), static_cast<float>(b.width),
+          static_cast<float>(b.height)};
+}
+
+int Camera::PixelWidth() const { return static_cast<int>(PixelRect().width); }
+int Camera::PixelHeight() const { return static_cast<int>(PixelRect().height); }
 
 float Camera::Aspect() const {
   int h = PixelHeight();
@@ -20,9 +52,12 @@ float Camera::Aspect() const {
 }
 
 CameraView Camera::View() const {
+  int outHeight = RenderSystem::Get().OutputHeight();
+  PixelBox b = PixelBoxOf(rect, RenderSystem::Get().OutputWidth(), outHeight);
   CameraView v;
-  v.width = std::max(1, PixelWidth());
-  v.height = std::max(1, PixelHeight());
+  v.width = std::max(1, b.width);
+  v.height = std::max(1, b.height);
+  v.origin = {static_cast<float>(b.left), static_cast<float>(outHeight - b.bottom - b.height)};
   float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
   v.pixelsPerUnit = static_cast<float>(v.height) / (2.0f * size);
   Vector3 p = GetTransform()->Position();
@@ -31,27 +66,29 @@ CameraView Camera::View() const {
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  CameraView v = View();
-  Vector2 px = v.ToPixels({world.x, world.y});
-  return {px.x, static_cast<float>(v.height) - px.y, world.z - GetTransform()->Position().z};
+  Vector2 px = View().ToPixels({world.x, world.y});
+  float outHeight = static_cast<float>(RenderSystem::Get().OutputHeight());
+  return {px.x, outHeight - px.y, world.z - GetTransform()->Position().z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  CameraView v = View();
-  Vector2 w = v.ToWorld({screen.x, static_cast<float>(v.height) - screen.y});
+  float outHeight = static_cast<float>(RenderSystem::Get().OutputHeight());
+  Vector2 w = View().ToWorld({screen.x, outHeight - screen.y});
   return {w.x, w.y, GetTransform()->Position().z + screen.z};
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   Vector3 s = WorldToScreenPoint(world);
   CameraView v = View();
-  return {s.x / static_cast<float>(v.width), s.y / static_cast<float>(v.height), s.z};
+  engine::Rect px = PixelRect();
+  return {(s.x - px.x) / static_cast<float>(v.width), (s.y - px.y) / static_cast<float>(v.height), s.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   CameraView v = View();
+  engine::Rect px = PixelRect();
   return ScreenToWorldPoint(
-      {viewport.x * static_cast<float>(v.width), viewport.y * static_cast<float>(v.height), viewport.z});
+      {px.x + viewport.x * static_cast<float>(v.width), px.y + viewport.y * static_cast<float>(v.height), viewport.z});
 }
 
 Camera* Camera::Main() {
@@ -65,6 +102,8 @@ Camera* Camera::Main() {
 void Camera::Fields(FieldVisitor& v) {
   v("orthographicSize", orthographicSize);
   v("backgroundColor", backgroundColor);
+  v("rect", rect);
+  SetRect(rect);  // a loaded rectangle is clamped like a set one
 }
 
 void Camera::OnEnable() { RenderSystem::Get().RegisterCamera(this); }

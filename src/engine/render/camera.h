@@ -20,20 +20,26 @@ class Camera final : public Behaviour {
   void SetOrthographicSize(float s) { orthographicSize = s; }
   [[nodiscard]] Color BackgroundColor() const { return backgroundColor; }
   void SetBackgroundColor(Color c) { backgroundColor = c; }
-  // Width over height of the screen.
+  // The part of the output the camera draws into, 0..1 with the origin at the bottom-left
+  // (x, y is the bottom-left corner). Values are clamped to the unit square.
+  [[nodiscard]] engine::Rect Rect() const { return rect; }
+  void SetRect(engine::Rect r);
+  // Width over height of the viewport, in pixels.
   [[nodiscard]] float Aspect() const;
-  // The render system's output size (RenderSystem::OutputWidth/OutputHeight).
+  // The viewport in screen pixels (bottom-left origin), whole pixels, within the render
+  // system's output (RenderSystem::OutputWidth/OutputHeight).
+  [[nodiscard]] engine::Rect PixelRect() const;
   [[nodiscard]] int PixelWidth() const;
   [[nodiscard]] int PixelHeight() const;
 
-  // Screen pixels (bottom-left origin); z of the result is the point's distance in front
-  // of the camera, as usual, and z of the input is ignored on the way back.
+  // Screen pixels (bottom-left origin, the whole output); z of the result is the point's
+  // distance in front of the camera, as usual, and z of the input is ignored on the way back.
   [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 world) const;
   [[nodiscard]] Vector3 ScreenToWorldPoint(Vector3 screen) const;
-  // 0..1 over the screen, bottom-left origin.
+  // 0..1 over the camera's viewport, bottom-left origin.
   [[nodiscard]] Vector3 WorldToViewportPoint(Vector3 world) const;
   [[nodiscard]] Vector3 ViewportToWorldPoint(Vector3 viewport) const;
-  // The view for the current screen size.
+  // The view for the current output size and viewport.
   [[nodiscard]] CameraView View() const;
 
   // The enabled camera tagged "MainCamera", else the first enabled one; null when none.
@@ -46,6 +52,7 @@ class Camera final : public Behaviour {
  private:
   float orthographicSize = 5.0f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  engine::Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 }  // namespace engine

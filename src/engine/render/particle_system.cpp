@@ -243,9 +243,7 @@ void ParticleSystem::Draw(RenderContext& ctx, const Affine2D& /*world*/) {
     if (size <= 0.0f || c.a <= 0.0f) continue;
     float hw = size * 0.5f * view.pixelsPerUnit, hh = hw * aspect;
     Vector2 centre = view.ToPixels(p.position);
-    if (centre.x + hw + hh < 0 || centre.y + hw + hh < 0 || centre.x - hw - hh > view.width ||
-        centre.y - hw - hh > view.height)
-      continue;
+    if (!view.CanReach(centre, hw + hh)) continue;
     // Screen y points down, so a counter-clockwise world turn is clockwise here.
     float a = -p.rotation * mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
     auto corner = [&](float x, float y) { return Vector2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs}; };

@@ -102,9 +102,8 @@ bool RenderSystem::RenderFrame() {
   RenderBackend& b = *backend;
   b.ResetStats();
   Camera* cam = Camera::Main();
-  b.Clear(cam ? cam->BackgroundColor() : Color::Black());
   lastDrawn = 0;
-  if (cam) {
+  auto drawWorld = [&](const CameraView& view) {
     entries.clear();
     for (Renderer* r : renderers) {
       Affine2D w = r->GetTransform()->WorldMatrix();
@@ -116,11 +115,31 @@ bool RenderSystem::RenderFrame() {
       if (x.z != y.z) return x.z > y.z;  // farther first
       return x.id < y.id;
     });
-    RenderContext ctx(b, cam->View(), std::move(vertexScratch), std::move(indexScratch));
+    RenderContext ctx(b, view, std::move(vertexScratch), std::move(indexScratch));
     for (const Entry& e : entries) e.renderer->Draw(ctx, e.world);
     lastDrawn = static_cast<int>(entries.size());
     vertexScratch = std::move(ctx.vertices);
     indexScratch = std::move(ctx.indices);
+  };
+  if (!cam) {
+    b.Clear(Color::Black());
+  } else {
+    CameraView view = cam->View();
+    Rect px = cam->PixelRect();
+    Rect viewport{view.origin.x, view.origin.y, px.width, px.height};  // backend pixels
+    if (viewport == Rect{0.0f, 0.0f, static_cast<float>(OutputWidth()), static_cast<float>(OutputHeight())}) {
+      b.Clear(cam->BackgroundColor());
+      drawWorld(view);
+    } else {
+      // Outside its viewport the output stays black, as with no camera at all.
+      b.Clear(Color::Black());
+      if (viewport.width > 0.0f && viewport.height > 0.0f) {
+        b.FillRect(viewport, cam->BackgroundColor());
+        b.PushClipRect(viewport);
+        drawWorld(view);
+        b.PopClipRect();
+      }
+    }
   }
   inPasses = true;
   // The list holds still while passes run: additions wait, removals are only marked.

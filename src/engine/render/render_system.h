@@ -1,6 +1,7 @@
 // The render system: a runtime module that, in the frame's Render phase, clears the
 // output with the main camera's background, draws every enabled renderer in sorting
-// order through the main camera, runs the overlay passes (UI canvas, debug overlay) in
+// order through the main camera (clipped to its viewport; a partial viewport gets the
+// background and the rest of the output black), runs the overlay passes (UI canvas, debug overlay) in
 // priority order, and presents. With no backend set it draws nothing.
 //   engine::UseOffscreenRendering(rt, 540, 960);  host.RunFrames(120);  engine::SaveScreenshot("out.png");
 //   int token = RenderSystem::Get().AddOverlayPass(100, [](RenderBackend& b) { ...draw UI... });

@@ -52,9 +52,7 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Affine2D& world, Colo
   d.position = view.ToPixels({world.tx, world.ty});
   // Skip what cannot reach the output: the quad lies within its diagonal of the pivot.
   float reach = std::sqrt(d.size.x * d.size.x + d.size.y * d.size.y);
-  if (d.position.x + reach < 0.0f || d.position.y + reach < 0.0f || d.position.x - reach > view.width ||
-      d.position.y - reach > view.height)
-    return;
+  if (!view.CanReach(d.position, reach)) return;
   d.rotation = -angle;
   d.flip = (flipX ? Flip::Horizontal : Flip::None) | (flipY ? Flip::Vertical : Flip::None);
   d.tint = tint;

@@ -19,21 +19,29 @@ class RenderSystem;
 
 // World units to backend pixels for one camera and output size.
 struct CameraView {
-  Vector2 centre{};               // world point at the middle of the output
+  Vector2 centre{};               // world point at the middle of the viewport
   float pixelsPerUnit = 96.0f;    // output pixels per world unit
-  int width = 540, height = 960;  // output pixels
+  int width = 540, height = 960;  // viewport pixels
+  Vector2 origin{};               // backend pixels of the viewport's top-left corner
 
   [[nodiscard]] Vector2 ToPixels(Vector2 world) const {
-    return {(world.x - centre.x) * pixelsPerUnit + width * 0.5f, height * 0.5f - (world.y - centre.y) * pixelsPerUnit};
+    return {origin.x + (world.x - centre.x) * pixelsPerUnit + width * 0.5f,
+            origin.y + height * 0.5f - (world.y - centre.y) * pixelsPerUnit};
   }
   [[nodiscard]] Vector2 ToWorld(Vector2 pixels) const {
-    return {(pixels.x - width * 0.5f) / pixelsPerUnit + centre.x,
-            (height * 0.5f - pixels.y) / pixelsPerUnit + centre.y};
+    return {(pixels.x - origin.x - width * 0.5f) / pixelsPerUnit + centre.x,
+            (origin.y + height * 0.5f - pixels.y) / pixelsPerUnit + centre.y};
   }
   // World rectangle in view (x, y is the bottom-left corner).
   [[nodiscard]] Rect WorldBounds() const {
     float w = width / pixelsPerUnit, h = height / pixelsPerUnit;
     return {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+  }
+  // Whether something lying within `reach` backend pixels of `pixels` can touch the
+  // viewport; renderers skip what cannot.
+  [[nodiscard]] bool CanReach(Vector2 pixels, float reach) const {
+    return pixels.x + reach >= origin.x && pixels.y + reach >= origin.y && pixels.x - reach <= origin.x + width &&
+           pixels.y - reach <= origin.y + height;
   }
 };
 

@@ -108,6 +108,36 @@ INSTANTIATE_TEST_SUITE_P(
                       {{75, 75, Color32{128, 0, 0, 255}}, {100, 125, kGreen}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ViewportRenderTest : public RenderTest {};
+
+TEST_F(ViewportRenderTest, HalfHeightViewportDrawsTheWorldOnlyInTheCentredBand) {
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  ASSERT_TRUE(UseOffscreenRendering(Rt(), 200, 200));
+  Camera* cam = MakeCamera(1.0f, kBackground.ToColor());
+  cam->SetRect({0, 0.25f, 1, 0.5f});  // rows 50..149; 50 px per unit
+  auto quad = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(quad);
+  MakeSprite(quad);  // one unit: pixels 75..125 both ways
+  // Four units tall: without the clip it would cover the column from top to bottom.
+  MakeSprite(SolidSprite(kGreen), {1.5f, 0, 0})->GetTransform()->SetLocalScale({1, 4, 1});
+  Step();
+  auto img = RenderSystem::Get().Backend()->ReadPixels();
+  ASSERT_TRUE(img);
+  int outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if ((y < 50 || y >= 150) && !Near(img->At(x, y), Color32{0, 0, 0, 255}, 0)) ++outside;
+  EXPECT_EQ(outside, 0);
+  for (const Probe& p : std::vector<Probe>{{87, 87, kRed},
+                                           {112, 87, kBlue},
+                                           {100, 112, kGreen},
+                                           {60, 100, kBackground},
+                                           {100, 52, kBackground},
+                                           {175, 52, kGreen},
+                                           {175, 147, kGreen}})
+    EXPECT_TRUE(Near(img->At(p.x, p.y), p.colour)) << "at " << p.x << "," << p.y;
+}
+
 class SpriteAssetTest : public RenderTest {};
 
 TEST_F(SpriteAssetTest, SvgSizeAndPivotGiveTheWorldSize) {
