@@ -17,7 +17,6 @@
 #include "game/arena/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
-#include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
 #include "testing/runtime_fixture.h"
@@ -46,18 +45,10 @@ class GameTest : public pinata_testing::RuntimeTest {
   [[nodiscard]] Arena* GetArena() const { return Half() ? Half()->GetArena() : nullptr; }
   [[nodiscard]] UILevelResult* Result() const { return Half() ? Half()->GetUILevelResult() : nullptr; }
 
-  // A bot that plays and collects; between rounds it taps the menu's start button once the
-  // menu takes input, unless `closeMenu` is false.
+  // A bot that plays and collects; between rounds it starts the next one from the player
+  // menu, unless `closeMenu` is false.
   AutoplayBot* StartBot(bool closeMenu = true) {
-    bot = StartAutoplay(nullptr, [this, closeMenu] {
-      if (!closeMenu || !game || !game->GetScenePlayer()) return;
-      UIPlayerMenu* menu = game->GetScenePlayer()->GetUIPlayerMenu();
-      if (!menu || !menu->GetGameObject()->ActiveInHierarchy() || !menu->InputEnabled()) return;
-      if (auto* button = menu->ButtonClose()) {
-        engine::Rect r = button->GetComponent<engine::ui::RectTransform>()->ScreenRect();
-        engine::InputSystem::Get().Tap({r.x + r.width / 2, r.y + r.height / 2});
-      }
-    });
+    bot = closeMenu ? StartAutoplay(nullptr) : StartAutoplay(nullptr, [] {});
     return bot;
   }
   // Steps frames of 1/60 s until `done` or `seconds` of game time have passed.

@@ -17,6 +17,7 @@
 #include "game/arena/weapons/shell.h"
 #include "game/arena/weapons/weapon.h"
 #include "game/progress/player.h"
+#include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/ui_level_result.h"
 
 namespace game {
@@ -33,6 +34,20 @@ T* FindInScene(bool includeInactive) {
 constexpr long long kTapSettleFrames = 3;
 // A result screen that has not closed this long after the collect tap gets a direct press.
 constexpr double kCollectRetrySeconds = 1.0;
+
+// A finger on the centre of a UI rectangle.
+void TapRect(engine::Component* c) {
+  auto* rect = c ? c->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!rect) return;
+  engine::Rect r = rect->ScreenRect();
+  engine::InputSystem::Get().Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+// The player menu's start button, once the menu takes input.
+void CloseMenu() {
+  UIPlayerMenu* menu = FindInScene<UIPlayerMenu>(true);
+  if (menu && menu->GetGameObject()->ActiveInHierarchy() && menu->InputEnabled()) TapRect(menu->ButtonClose());
+}
 
 }  // namespace
 
@@ -77,12 +92,7 @@ void AutoplayBot::Update() {
       Report();  // no result screen in this scene: nothing is paid by it
     } else if (screenOpen && screen->InputEnabled() && !screen->Closing()) {
       coinsBefore = Player::Coins();
-      if (auto* button = screen->ButtonCollect()) {
-        if (auto* rect = button->GetComponent<engine::ui::RectTransform>()) {
-          engine::Rect r = rect->ScreenRect();
-          engine::InputSystem::Get().Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-        }
-      }
+      TapRect(screen->ButtonCollect());
       phase = Phase::Collecting;
       phaseSince = now;
     }
@@ -94,8 +104,12 @@ void AutoplayBot::Update() {
       engine::Log::Warning("AutoplayBot: the collect tap did not reach the button; pressing it directly");
       screen->Collect();
     }
-  } else if (phase == Phase::Between && betweenRounds && now - phaseSince >= menuDelay) {
-    betweenRounds();
+  } else if (phase == Phase::Between && now - phaseSince >= menuDelay) {
+    if (betweenRounds) {
+      betweenRounds();
+    } else {
+      CloseMenu();
+    }
   }
 
   if (a->RoundsStarted() > seenStarted) {
@@ -178,7 +192,7 @@ AutoplayBot* StartAutoplay(AutoplayBot::OnRound onRound, std::function<void()> b
   engine::GameObject* go = engine::GameObject::Create("AutoplayBot");
   auto* bot = go->AddComponent<AutoplayBot>();
   bot->SetOnRound(std::move(onRound));
-  bot->SetBetweenRounds(std::move(betweenRounds));
+  if (betweenRounds) bot->SetBetweenRounds(std::move(betweenRounds));
   return bot;
 }
 

@@ -8,7 +8,8 @@
 // rest). It waits at most `maxWait` seconds of a ready weapon for such a moment. Taps go
 // through the input system at the tap zone's place on screen, and the collect button is
 // tapped where it is drawn, so the bot uses the same routes as a finger.
-// Between rounds (the player menu) it runs the action given to it, if any.
+// Between rounds it taps the player menu's start button once the menu takes input, or
+// runs the action given to it instead.
 // Does not do: buy anything, watch videos, or steer the shooter.
 #pragma once
 
@@ -51,7 +52,7 @@ class AutoplayBot final : public engine::Behaviour {
   void SetResultScreen(UILevelResult* value) { result = value; }
   void SetOnRound(OnRound callback) { onRound = std::move(callback); }
   // Run every frame between rounds, from `menuDelay` seconds after the result closed until
-  // the next round starts (e.g. closing the player menu once it takes input).
+  // the next round starts, instead of tapping the menu's start button.
   void SetBetweenRounds(std::function<void()> action) { betweenRounds = std::move(action); }
 
   [[nodiscard]] int RoundsPlayed() const { return static_cast<int>(reports.size()); }
@@ -90,7 +91,8 @@ class AutoplayBot final : public engine::Behaviour {
   std::uint32_t coinsBefore = 0;
 };
 
-// Puts a bot on a new scene object ("AutoplayBot") and returns it.
+// Puts a bot on a new scene object ("AutoplayBot") and returns it; without `betweenRounds`
+// it closes the player menu itself.
 AutoplayBot* StartAutoplay(AutoplayBot::OnRound onRound, std::function<void()> betweenRounds = {});
 
 }  // namespace game
