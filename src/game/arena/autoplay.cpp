@@ -6,13 +6,15 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/physics/collider2d.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/physics/spring_joint2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/arena/arena.h"
 #include "game/arena/pinata/pinata.h"
+#include "game/arena/register_arena.h"
+#include "game/arena/register_items.h"
 #include "game/arena/shooter/shooter.h"
 #include "game/arena/weapons/shell.h"
 #include "game/arena/weapons/weapon.h"
@@ -41,6 +43,26 @@ void TapRect(engine::Component* c) {
   if (!rect) return;
   engine::Rect r = rect->ScreenRect();
   engine::InputSystem::Get().Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+// Layers a shell passes through: they never stand in its way.
+constexpr std::uint32_t kPassThrough = (1u << kLayerShell) | (1u << kLayerCoin) | (1u << kLayerShooter) |
+                                       (1u << kLayerTapZone);
+
+// Whether an obstacle sits between the muzzle and the pinata: the first collider along
+// the line, and along two lines beside it for a margin, must be the pinata's own.
+bool PathBlocked(engine::Vector2 muzzle, engine::Vector2 target, const engine::GameObject& pinata) {
+  engine::Vector2 d = target - muzzle;
+  float length = d.Magnitude();
+  if (length < 1e-3f) return false;
+  engine::Vector2 side = engine::Vector2{-d.y, d.x} * (0.25f / length);
+  for (float k : {0.0f, 1.0f, -1.0f}) {
+    engine::Vector2 from = muzzle + side * k;
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(from, target + side * k - from, length + 1.0f,
+                                                          engine::Physics2D::kAllLayers & ~kPassThrough);
+    if (hit && hit.Collider->GetGameObject() != &pinata) return true;
+  }
+  return false;
 }
 
 // The player menu's start button, once the menu takes input.
@@ -152,9 +174,12 @@ void AutoplayBot::TryFire() {
     float shellSpeed = 10.0f;
     if (auto& shellTemplate = weapon->ShellTemplate(); shellTemplate && shellTemplate->Root())
       if (auto* shell = shellTemplate->Root()->GetComponent<Shell>()) shellSpeed = shell->Speed();
-    fire = ShouldFire(engine::Vector2(aim->Position()), velocity, engine::Vector2(weapon->GetTransform()->Position()),
-                      shellSpeed, tolerance) ||
-           now - readySince >= maxWait;
+    engine::Vector2 target(aim->Position()), muzzle(weapon->GetTransform()->Position());
+    double waited = now - readySince;
+    bool clear = !PathBlocked(muzzle, target, *pinata->GetGameObject());
+    // A blocked line waits longer before the bot gives up and fires anyway.
+    fire = (clear && (ShouldFire(target, velocity, muzzle, shellSpeed, tolerance) || waited >= maxWait)) ||
+           waited >= 3.0 * maxWait;
   }
   if (fire) Tap();
 }

@@ -5,7 +5,8 @@
 // Timing: a shell flies straight at the point the weapon aims at now, so the bot fires
 // when the pinata will still be there when the shell arrives: its speed times the flight
 // time stays within `tolerance` (the pinata is near a turning point of its swing, or at
-// rest). It waits at most `maxWait` seconds of a ready weapon for such a moment. Taps go
+// rest), and the line to it is clear of obstacles. It waits at most `maxWait` seconds of a
+// ready weapon for such a moment (three times that while the line is blocked). Taps go
 // through the input system at the tap zone's place on screen, and the collect button is
 // tapped where it is drawn, so the bot uses the same routes as a finger.
 // Between rounds it taps the player menu's start button once the menu takes input, or
