@@ -3,7 +3,6 @@
 // the CPU time of the busiest frame while 300 coins are live, against the 16.67 ms budget
 // of a 60 Hz frame. Goals: at least 200 times real time; the busiest frame under 25 %.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>

@@ -25,7 +25,8 @@ constexpr int kMaxPrefabNesting = 16;
 std::unique_ptr<GameObject> MakeObject(const Json& j, const std::string& file) {
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
   if (!j.contains("prefab")) return GameObject::CreateDetached(name);
-  if (!j["prefab"].is_string()) throw LoadError(file + ": object '" + name + "', field 'prefab': expected an asset path");
+  if (!j["prefab"].is_string())
+    throw LoadError(file + ": object '" + name + "', field 'prefab': expected an asset path");
   std::string path = j["prefab"].get<std::string>();
   auto& nesting = Runtime::Current().Module<PrefabNesting>();
   if (nesting.depth >= kMaxPrefabNesting)

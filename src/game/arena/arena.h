@@ -74,7 +74,8 @@ class Arena final : public engine::Behaviour {
   [[nodiscard]] int RoundsFinished() const { return roundsFinished; }
   [[nodiscard]] Result LastResult() const { return lastResult; }
 
-  // Sets the arena's collision layers, finds the shooter, puts the current level's background in and subscribes the counters.
+  // Sets the arena's collision layers, finds the shooter, puts the current level's background in and subscribes the
+  // counters.
   void Awake() override;
   void OnDestroy() override;
   // "anchor" (Rigidbody2D), "placePinata" (Transform).

@@ -46,8 +46,8 @@ void TapRect(engine::Component* c) {
 }
 
 // Layers a shell passes through: they never stand in its way.
-constexpr std::uint32_t kPassThrough = (1u << kLayerShell) | (1u << kLayerCoin) | (1u << kLayerShooter) |
-                                       (1u << kLayerTapZone);
+constexpr std::uint32_t kPassThrough =
+    (1u << kLayerShell) | (1u << kLayerCoin) | (1u << kLayerShooter) | (1u << kLayerTapZone);
 
 // Whether an obstacle sits between the muzzle and the pinata: the first collider along
 // the line, and along two lines beside it for a margin, must be the pinata's own.
@@ -74,12 +74,12 @@ void CloseMenu() {
 }  // namespace
 
 std::string RoundReport::ToLine() const {
-  return "round " + std::to_string(Round) + ": level " + std::to_string(Level) + (Win ? " won" : " lost") +
-         ", coins " + std::to_string(Coins) + ", payout " + std::to_string(Payout);
+  return "round " + std::to_string(Round) + ": level " + std::to_string(Level) + (Win ? " won" : " lost") + ", coins " +
+         std::to_string(Coins) + ", payout " + std::to_string(Payout);
 }
 
-bool AutoplayBot::ShouldFire(engine::Vector2 target, engine::Vector2 velocity, engine::Vector2 muzzle,
-                             float shellSpeed, float tolerance) {
+bool AutoplayBot::ShouldFire(engine::Vector2 target, engine::Vector2 velocity, engine::Vector2 muzzle, float shellSpeed,
+                             float tolerance) {
   float flight = (target - muzzle).Magnitude() / std::max(shellSpeed, 0.01f);
   return velocity.Magnitude() * flight <= tolerance;
 }

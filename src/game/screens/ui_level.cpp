@@ -4,8 +4,8 @@
 
 #include "engine/core/registry.h"
 #include "game/screens/safe_offset.h"
-#include "game/screens/uint_extension.h"
 #include "game/screens/ui_level_result.h"
+#include "game/screens/uint_extension.h"
 
 namespace game {
 

@@ -176,13 +176,13 @@ TEST_F(ArenaTest, LostRoundWithCoinsStillFallingEndsWhenTheLastOneIsGone) {
 
 TEST_F(ArenaTest, ShellCountTouchingZeroInsideTheLastMagazineLosesUnlessItBreaksThatFrame) {
   Play();
-  ShellSpawn();          // first shell of the last magazine
+  ShellSpawn();  // first shell of the last magazine
   arena->OnOutOfAmmo();
-  ShellLands();          // lands before the second shell leaves (slow fire rate)
+  ShellLands();  // lands before the second shell leaves (slow fire rate)
   Step();
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(result->Win);
-  ShellSpawn();          // the rest of the magazine still flies and lands
+  ShellSpawn();  // the rest of the magazine still flies and lands
   ShellLands();
   arena->OnBreakPinata();  // a late shell breaks the leaving pinata: this round is over
   StepFrames(3);

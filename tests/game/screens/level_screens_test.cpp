@@ -34,12 +34,12 @@ TEST_P(SafeOffsetTest, FractionsOfTheScreenHeightOutsideTheSafeArea) {
   EXPECT_FLOAT_EQ(SafeOffset::TopWithBanner(), c.topWithBanner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SafeOffsetTest,
-                         ::testing::Values(SafeCase{1080, 1920, false, {}, 0.0f, 0.0f, 200.0f / 1920.0f},
-                                           SafeCase{1080, 2340, true, {0, 0, 1080, 2210}, 130.0f / 2340.0f, 0.0f,
-                                                    330.0f / 2340.0f},
-                                           SafeCase{1080, 2340, true, {0, 60, 1080, 2150}, 130.0f / 2340.0f,
-                                                    60.0f / 2340.0f, 330.0f / 2340.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SafeOffsetTest,
+    ::testing::Values(SafeCase{1080, 1920, false, {}, 0.0f, 0.0f, 200.0f / 1920.0f},
+                      SafeCase{1080, 2340, true, {0, 0, 1080, 2210}, 130.0f / 2340.0f, 0.0f, 330.0f / 2340.0f},
+                      SafeCase{
+                          1080, 2340, true, {0, 60, 1080, 2150}, 130.0f / 2340.0f, 60.0f / 2340.0f, 330.0f / 2340.0f}));
 
 // ---- UILevel -----------------------------------------------------------------------
 
@@ -74,8 +74,7 @@ TEST_P(HealthBarTest, BarShowsDamageDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HealthBarTest,
-                         ::testing::Values(BarCase{1200, 1200, 0.0f}, BarCase{1200, 900, 0.25f},
-                                           BarCase{1200, 0, 1.0f},
+                         ::testing::Values(BarCase{1200, 1200, 0.0f}, BarCase{1200, 900, 0.25f}, BarCase{1200, 0, 1.0f},
                                            // A pinata of no health is broken from the start.
                                            BarCase{0, 0, 1.0f}));
 
