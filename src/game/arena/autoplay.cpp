@@ -123,7 +123,7 @@ void AutoplayBot::Update() {
       current.Payout = Player::Coins() - coinsBefore;
       Report();
     } else if (!screen->Closing() && now - phaseSince >= kCollectRetrySeconds) {
-      engine::Log::Warning("AutoplayBot: the collect tap did not reach the button; pressing it directly");
+      engine::Log::Info("AutoplayBot: the collect tap did not reach the button (an ad over it?); pressing it directly");
       screen->Collect();
     }
   } else if (phase == Phase::Between && now - phaseSince >= menuDelay) {
