@@ -30,6 +30,11 @@
 namespace {
 
 constexpr const char* kGameScene = "scenes/game.json";
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;  // debug builds log and offer the overlay without --debug
+#endif
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pinata-pop";
@@ -89,10 +94,10 @@ int main(int argc, char** argv) {
   game::RegisterAllTypes();
   engine::RuntimeOptions opts;
   opts.dataDir = dir;
-  opts.debugBuild = f.debug;
+  opts.debugBuild = f.debug || kDebugBuild;
   opts.seed = f.seed ? f.seed : static_cast<unsigned>(std::random_device{}());
   engine::Runtime rt(std::move(opts));
-  engine::Log::SetConsoleLevel(f.debug ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+  engine::Log::SetConsoleLevel(rt.IsDebugBuild() ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   if (!f.lang.empty()) foundation::LanguageChoice::SetFromCode(f.lang);
   if (!f.adsServer.empty()) ads::AdsSettings::SetServerHost(f.adsServer);
   if (!f.adsCaFile.empty()) ads::AdsSettings::SetCaFile(f.adsCaFile);
