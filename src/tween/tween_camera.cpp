@@ -2,7 +2,7 @@
 
 namespace tween {
 
-void TweenCameraSize::Awake() {
+void CameraTweener::Awake() {
   camera = GetComponent<engine::Camera>();
   Tweener::Awake();
 }
@@ -15,11 +15,6 @@ void TweenCameraSize::Fields(engine::FieldVisitor& v) {
   Tweener::Fields(v);
   v("beginSize", beginSize);
   v("endSize", endSize);
-}
-
-void TweenCameraHeight::Awake() {
-  camera = GetComponent<engine::Camera>();
-  Tweener::Awake();
 }
 
 void TweenCameraHeight::TweenUpdateRuntime(float f, bool) {

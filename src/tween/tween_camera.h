@@ -13,42 +13,41 @@
 
 namespace tween {
 
-class TweenCameraSize : public Tweener {
+// The camera on the tween's own object, taken at creation; both camera tweens write to it.
+class CameraTweener : public Tweener {
+ public:
+  [[nodiscard]] engine::Camera* TargetCamera() const { return camera.Get(); }
+
+  void Awake() override;
+
+ protected:
+  engine::Ref<engine::Camera> camera;
+};
+
+class TweenCameraSize : public CameraTweener {
   PINATA_TYPE(TweenCameraSize)
  public:
   float beginSize = 0.0f;  // half the visible height, world units
   float endSize = 0.0f;
 
-  [[nodiscard]] engine::Camera* TargetCamera() const { return camera.Get(); }
-
-  void Awake() override;
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
   void TweenUpdateRuntime(float factor, bool isFinished) override;
-
- private:
-  engine::Ref<engine::Camera> camera;
 };
 
 // Letterbox: the viewport becomes a full-width band of height h (0..1 of the output),
 // centred vertically.
-class TweenCameraHeight : public Tweener {
+class TweenCameraHeight : public CameraTweener {
   PINATA_TYPE(TweenCameraHeight)
  public:
   float beginHeight = 0.0f;  // fraction of the output height
   float endHeight = 0.0f;
 
-  [[nodiscard]] engine::Camera* TargetCamera() const { return camera.Get(); }
-
-  void Awake() override;
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
   void TweenUpdateRuntime(float factor, bool isFinished) override;
-
- private:
-  engine::Ref<engine::Camera> camera;
 };
 
 }  // namespace tween

@@ -125,6 +125,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   void SayGoodbye(b2Fixture* fixture) override;
 
  private:
+  // The two colliders of a contact into `e`, and whether either side is a trigger; false
+  // when a fixture belongs to no collider.
+  static bool ContactPair(b2Contact* contact, Event& e, bool& trigger);
   Pair* FindPair(Collider2D* a, Collider2D* b);
   void RemovePair(Pair* p);
   void DeliverTrigger(Collider2D* receiver, Collider2D* other, bool enter, const Event& e);

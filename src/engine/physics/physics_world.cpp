@@ -253,18 +253,25 @@ void PhysicsWorld::Impl::WriteBack() {
 
 // ---- Impl: Box2D callbacks (record only) ---------------------------------------------
 
-void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
+bool PhysicsWorld::Impl::ContactPair(b2Contact* contact, Event& e, bool& trigger) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
-  Collider2D* a = ColliderOf(fa);
-  Collider2D* b = ColliderOf(fb);
-  if (!a || !b) return;
+  e.a = ColliderOf(fa);
+  e.b = ColliderOf(fb);
+  if (!e.a || !e.b) return false;
+  trigger = fa->IsSensor() || fb->IsSensor();
+  return true;
+}
+
+void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
   Event e;
-  e.a = a;
-  e.b = b;
-  if (fa->IsSensor() || fb->IsSensor()) {
+  bool trigger = false;
+  if (!ContactPair(contact, e, trigger)) return;
+  if (trigger) {
     e.kind = Kind::TriggerEnter;
   } else {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
     e.kind = Kind::CollisionEnter;
     e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
     e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
@@ -281,19 +288,14 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
 }
 
 void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
-  b2Fixture* fa = contact->GetFixtureA();
-  b2Fixture* fb = contact->GetFixtureB();
-  Collider2D* a = ColliderOf(fa);
-  Collider2D* b = ColliderOf(fb);
-  if (!a || !b) return;
   Event e;
-  e.a = a;
-  e.b = b;
-  if (fa->IsSensor() || fb->IsSensor()) {
+  bool trigger = false;
+  if (!ContactPair(contact, e, trigger)) return;
+  if (trigger) {
     e.kind = Kind::TriggerExit;
   } else {
     // Solid ends matter only for colliders of several pieces (their pair count).
-    if (a->fixtures.size() < 2 && b->fixtures.size() < 2) return;
+    if (e.a->fixtures.size() < 2 && e.b->fixtures.size() < 2) return;
     e.kind = Kind::CollisionExit;
   }
   events.push_back(e);

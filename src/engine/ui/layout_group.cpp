@@ -43,15 +43,21 @@ void LayoutGroup::Fields(FieldVisitor& v) {
   v("fitContent", fitContent);
 }
 
-void StackLayoutGroup::FitSize(RectTransform& self) {
+float StackLayoutGroup::StackLength(RectTransform& self, int& count) {
   float total = 0.0f;
-  int n = 0;
+  count = 0;
   ForEachChild(self, [&](RectTransform& c) {
     Vector2 s = c.Size();
     total += vertical ? s.y : s.x;
-    ++n;
+    ++count;
   });
-  if (n > 1) total += spacing * static_cast<float>(n - 1);
+  if (count > 1) total += spacing * static_cast<float>(count - 1);
+  return total;
+}
+
+void StackLayoutGroup::FitSize(RectTransform& self) {
+  int n = 0;
+  float total = StackLength(self, n);
   total += vertical ? padding.top + padding.bottom : padding.left + padding.right;
   // Only the size along the stack; the span from the anchors stays.
   Vector2 span = self.Size() - self.SizeDelta();
@@ -68,15 +74,9 @@ void StackLayoutGroup::PlaceChildren(RectTransform& self) {
   Vector2 size = self.Size();
   float innerW = size.x - padding.left - padding.right;
   float innerH = size.y - padding.top - padding.bottom;
-  float total = 0.0f;
   int n = 0;
-  ForEachChild(self, [&](RectTransform& c) {
-    Vector2 s = c.Size();
-    total += vertical ? s.y : s.x;
-    ++n;
-  });
+  float total = StackLength(self, n);
   if (n == 0) return;
-  total += spacing * static_cast<float>(n - 1);
   int h = HIndex(childAlignment), v = VIndex(childAlignment);
   // Where the stack starts along its direction.
   float free = (vertical ? innerH : innerW) - total;

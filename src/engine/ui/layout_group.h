@@ -65,6 +65,10 @@ class StackLayoutGroup : public LayoutGroup {
   explicit StackLayoutGroup(bool vertical) : vertical(vertical) {}
 
  private:
+  // The children's extents along the stack plus the spacing between them; `count` := how
+  // many children.
+  float StackLength(RectTransform& self, int& count);
+
   bool vertical;
   bool controlChildSize = false;
 };

@@ -6,7 +6,7 @@
 namespace game {
 
 void UIOfflineReward::Awake() {
-  UITweensUnit<UnitResult>::Awake();
+  UIFadedUnit::Awake();
   if (auto* b = buttonCollect.Get()) b->OnClick().Subscribe(this, &UIOfflineReward::Collect);
   if (auto* b = buttonCollectX6.Get()) b->OnClick().Subscribe(this, &UIOfflineReward::CollectX6);
 }
@@ -21,38 +21,19 @@ void UIOfflineReward::Show(std::uint32_t amount, std::function<void()> onHided) 
   if (auto* t = textButtonCollect.Get()) t->SetText(UintExtension::ToShortFormat(coins));
   if (auto* t = textButtonCollectx6.Get()) t->SetText(UintExtension::ToShortFormat(coins * 2u));
   if (auto* b = buttonCollect.Get()) b->GetGameObject()->SetActive(true);
-  shown = true;
-  closing = false;
-  SetInput(false);
-  UITweensUnit<UnitResult>::Show([done = std::move(onHided)](std::shared_ptr<UnitResult>) {
+  ShowFaded([done = std::move(onHided)](std::shared_ptr<UnitResult>) {
     if (done) done();
   });
-  if (auto* fade = tweenColor.Get()) {
-    fade->SetDuration(durationShow);
-    fade->Play(nullptr, true);
-  }
-}
-
-void UIOfflineReward::Hide(std::shared_ptr<UnitResult> result) {
-  if (!shown || closing) return;
-  closing = true;
-  shown = false;
-  UITweensUnit<UnitResult>::Hide(std::move(result));
-  if (auto* fade = tweenColor.Get()) {
-    fade->SetDuration(durationHide);
-    fade->Play(nullptr, false);
-  }
 }
 
 void UIOfflineReward::Collect() {
-  if (!shown || closing) return;
+  if (!Shown() || Closing()) return;
   engine::Log::Warning("Menu: there is no offline coin bank yet; the offline reward closes without paying");
   Hide(nullptr);
 }
 
 void UIOfflineReward::Fields(engine::FieldVisitor& v) {
-  UITweensUnit<UnitResult>::Fields(v);
-  v("tweenColor", tweenColor);
+  UIFadedUnit::Fields(v);
   v("buttonCollect", buttonCollect);
   v("textButtonCollect", textButtonCollect);
   v("buttonCollectX6", buttonCollectX6);

@@ -14,20 +14,17 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/screens/framework/tween_image_color.h"
-#include "game/screens/framework/unit.h"
+#include "game/screens/menu/ui_faded_unit.h"
 
 namespace game {
 
-class UIOfflineReward final : public UITweensUnit<UnitResult> {
+class UIOfflineReward final : public UIFadedUnit {
   PINATA_TYPE(UIOfflineReward)
  public:
-  using UITweensUnit<UnitResult>::Show;
+  using UIFadedUnit::Show;
   // The amounts (short form; the doubled one wraps in unsigned 32-bit), then the show; the
   // callback runs once the popup has hidden.
   void Show(std::uint32_t amount, std::function<void()> onHided);
-  // Ignored when not shown or already closing.
-  void Hide(std::shared_ptr<UnitResult> result) override;
   void Collect();
   void CollectX6() {}
 
@@ -38,19 +35,17 @@ class UIOfflineReward final : public UITweensUnit<UnitResult> {
 
   void Awake() override;
   void OnDestroy() override;
-  // "tweenColor", "buttonCollect", "textButtonCollect", "buttonCollectX6",
-  // "textButtonCollectx6", and the tweened unit's "durationShow", "durationHide", "tweens".
+  // "buttonCollect", "textButtonCollect", "buttonCollectX6",
+  // "textButtonCollectx6", and the faded unit's "tweenColor", "durationShow", "durationHide",
+  // "tweens".
   void Fields(engine::FieldVisitor& v) override;
 
  private:
-  engine::Ref<TweenImageColor> tweenColor;
   engine::Ref<engine::ui::Button> buttonCollect;
   engine::Ref<engine::ui::Text> textButtonCollect;
   engine::Ref<engine::ui::Button> buttonCollectX6;
   engine::Ref<engine::ui::Text> textButtonCollectx6;
   std::uint32_t coins = 0;
-  bool shown = false;
-  bool closing = false;
 };
 
 }  // namespace game

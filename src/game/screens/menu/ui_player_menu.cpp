@@ -25,7 +25,7 @@ engine::Event<>& UIPlayerMenu::OnSettingsClick() {
 }
 
 void UIPlayerMenu::Awake() {
-  UITweensUnit<UnitResult>::Awake();
+  UIFadedUnit::Awake();
   if (auto* top = topPanel.Get()) {
     engine::Vector2 max = top->AnchorMax();
     saveTopOffset = {max.x, max.y - SafeOffset::Top()};
@@ -52,26 +52,7 @@ void UIPlayerMenu::OnDestroy() {
 
 void UIPlayerMenu::Show(OnHided onHided) {
   RequestInterstitial();
-  shown = true;
-  closing = false;
-  // Input stays off until this slide-in ends, even if an earlier one ended during a hide.
-  SetInput(false);
-  UITweensUnit<UnitResult>::Show(std::move(onHided));
-  if (auto* fade = tweenColor.Get()) {
-    fade->SetDuration(durationShow);
-    fade->Play(nullptr, true);
-  }
-}
-
-void UIPlayerMenu::Hide(std::shared_ptr<UnitResult> result) {
-  if (!shown || closing) return;
-  closing = true;
-  shown = false;
-  UITweensUnit<UnitResult>::Hide(std::move(result));
-  if (auto* fade = tweenColor.Get()) {
-    fade->SetDuration(durationHide);
-    fade->Play(nullptr, false);
-  }
+  ShowFaded(std::move(onHided));
 }
 
 void UIPlayerMenu::OnClickClose() { Hide(nullptr); }
@@ -94,8 +75,7 @@ void UIPlayerMenu::SetOffset() {
 }
 
 void UIPlayerMenu::Fields(engine::FieldVisitor& v) {
-  UITweensUnit<UnitResult>::Fields(v);
-  v("tweenColor", tweenColor);
+  UIFadedUnit::Fields(v);
   v("topPanel", topPanel);
   v("bottomPanel", bottomPanel);
   v("buttonClose", buttonClose);

@@ -20,20 +20,17 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/screens/framework/tween_image_color.h"
-#include "game/screens/framework/unit.h"
+#include "game/screens/menu/ui_faded_unit.h"
 
 namespace game {
 
-class UIPlayerMenu final : public UITweensUnit<UnitResult> {
+class UIPlayerMenu final : public UIFadedUnit {
   PINATA_TYPE(UIPlayerMenu)
  public:
   // Raised when the settings button is pressed.
   [[nodiscard]] static engine::Event<>& OnSettingsClick();
 
   void Show(OnHided onHided) override;
-  // Ignored when the menu is not shown or already closing.
-  void Hide(std::shared_ptr<UnitResult> result) override;
   void OnClickClose();
   void OnClickSettings();
   // textCoins := the short form of Player::Coins.
@@ -44,23 +41,20 @@ class UIPlayerMenu final : public UITweensUnit<UnitResult> {
 
   [[nodiscard]] engine::Vector2 SaveTopOffset() const { return saveTopOffset; }
   [[nodiscard]] engine::Vector2 SaveTopWithBannerOffset() const { return saveTopWithBannerOffset; }
-  [[nodiscard]] bool Closing() const { return closing; }
   [[nodiscard]] engine::ui::Button* ButtonClose() const { return buttonClose.Get(); }
   [[nodiscard]] engine::ui::Button* ButtonSettings() const { return buttonSettings.Get(); }
   [[nodiscard]] engine::ui::Text* TextCoins() const { return textCoins.Get(); }
   [[nodiscard]] engine::ui::RectTransform* TopPanel() const { return topPanel.Get(); }
   [[nodiscard]] engine::ui::RectTransform* BottomPanel() const { return bottomPanel.Get(); }
-  [[nodiscard]] TweenImageColor* TweenColor() const { return tweenColor.Get(); }
 
   // The tweened unit's creation hook, the safe-area corrections, the buttons and the balance.
   void Awake() override;
   void OnDestroy() override;
-  // "tweenColor", "topPanel", "bottomPanel", "buttonClose", "buttonSettings", "textCoins",
-  // and the tweened unit's "durationShow", "durationHide", "tweens".
+  // "topPanel", "bottomPanel", "buttonClose", "buttonSettings", "textCoins", and the faded
+  // unit's "tweenColor", "durationShow", "durationHide", "tweens".
   void Fields(engine::FieldVisitor& v) override;
 
  private:
-  engine::Ref<TweenImageColor> tweenColor;
   engine::Ref<engine::ui::RectTransform> topPanel;
   engine::Ref<engine::ui::RectTransform> bottomPanel;
   engine::Ref<engine::ui::Button> buttonClose;
@@ -68,8 +62,6 @@ class UIPlayerMenu final : public UITweensUnit<UnitResult> {
   engine::Ref<engine::ui::Text> textCoins;
   engine::Vector2 saveTopOffset{};
   engine::Vector2 saveTopWithBannerOffset{};
-  bool shown = false;
-  bool closing = false;
   bool subscribed = false;
 };
 

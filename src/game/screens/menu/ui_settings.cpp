@@ -23,7 +23,7 @@ std::string Switch(std::string_view key, bool on) {
 }  // namespace
 
 void UISettings::Awake() {
-  UITweensUnit<UnitResult>::Awake();
+  UIFadedUnit::Awake();
   if (auto* b = buttonSound.Get()) b->OnClick().Subscribe(this, &UISettings::Sound);
   if (auto* b = buttonVibration.Get()) b->OnClick().Subscribe(this, &UISettings::Vibrations);
   if (auto* b = buttonLanguage.Get()) b->OnClick().Subscribe(this, &UISettings::Language);
@@ -43,30 +43,12 @@ void UISettings::OnDestroy() {
 }
 
 void UISettings::Show() {
-  if (shown) {
+  if (Shown()) {
     RefreshTexts();
     return;
   }
-  shown = true;
-  closing = false;
-  SetInput(false);
-  UITweensUnit<UnitResult>::Show(nullptr);
+  ShowFaded(nullptr);
   RefreshTexts();
-  if (auto* fade = tweenColor.Get()) {
-    fade->SetDuration(durationShow);
-    fade->Play(nullptr, true);
-  }
-}
-
-void UISettings::Hide(std::shared_ptr<UnitResult> result) {
-  if (!shown || closing) return;
-  closing = true;
-  shown = false;
-  UITweensUnit<UnitResult>::Hide(std::move(result));
-  if (auto* fade = tweenColor.Get()) {
-    fade->SetDuration(durationHide);
-    fade->Play(nullptr, false);
-  }
 }
 
 void UISettings::Sound() {
@@ -108,8 +90,7 @@ void UISettings::WriteLanguageCaption() {
 }
 
 void UISettings::Fields(engine::FieldVisitor& v) {
-  UITweensUnit<UnitResult>::Fields(v);
-  v("tweenColor", tweenColor);
+  UIFadedUnit::Fields(v);
   v("buttonSound", buttonSound);
   v("buttonSoundText", buttonSoundText);
   v("buttonVibration", buttonVibration);

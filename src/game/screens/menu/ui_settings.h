@@ -16,23 +16,21 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/screens/framework/tween_image_color.h"
-#include "game/screens/framework/unit.h"
+#include "game/screens/menu/ui_faded_unit.h"
 
 namespace game {
 
-class UISettings final : public UITweensUnit<UnitResult> {
+class UISettings final : public UIFadedUnit {
   PINATA_TYPE(UISettings)
  public:
   // How the language button names each language: in that language.
   static constexpr std::string_view CHINESE_NAME = "中文";
   static constexpr std::string_view ENGLISH_NAME = "English";
 
-  using UITweensUnit<UnitResult>::Show;
+  using UIFadedUnit::Show;
   // Shown without a callback; showing again while shown only rewrites the captions.
   void Show();
-  // Ignored when not shown or already closing.
-  void Hide(std::shared_ptr<UnitResult> result) override;
+  using UIFadedUnit::Hide;
   void Hide() { Hide(nullptr); }
   void Close() { Hide(); }
   void Sound();
@@ -49,13 +47,12 @@ class UISettings final : public UITweensUnit<UnitResult> {
   [[nodiscard]] engine::ui::Text* ButtonVibrationText() const { return buttonVibrationText.Get(); }
   [[nodiscard]] engine::ui::Text* ButtonLanguageText() const { return buttonLanguageText.Get(); }
   [[nodiscard]] engine::ui::Text* Title() const { return tilTxt.Get(); }
-  [[nodiscard]] bool Shown() const { return shown; }
 
   void Awake() override;
   void OnDestroy() override;
-  // "tweenColor", "buttonSound", "buttonSoundText", "buttonVibration",
-  // "buttonVibrationText", "buttonLanguage", "buttonLanguageText", "tilTxt",
-  // "buttonClose", and the tweened unit's "durationShow", "durationHide", "tweens".
+  // "buttonSound", "buttonSoundText", "buttonVibration", "buttonVibrationText",
+  // "buttonLanguage", "buttonLanguageText", "tilTxt", "buttonClose", and the faded unit's
+  // "tweenColor", "durationShow", "durationHide", "tweens".
   void Fields(engine::FieldVisitor& v) override;
 
  private:
@@ -63,7 +60,6 @@ class UISettings final : public UITweensUnit<UnitResult> {
   void WriteVibrationCaption();
   void WriteLanguageCaption();
 
-  engine::Ref<TweenImageColor> tweenColor;
   engine::Ref<engine::ui::Button> buttonSound;
   engine::Ref<engine::ui::Text> buttonSoundText;
   engine::Ref<engine::ui::Button> buttonVibration;
@@ -72,8 +68,6 @@ class UISettings final : public UITweensUnit<UnitResult> {
   engine::Ref<engine::ui::Text> buttonLanguageText;
   engine::Ref<engine::ui::Text> tilTxt;
   engine::Ref<engine::ui::Button> buttonClose;
-  bool shown = false;
-  bool closing = false;
   bool subscribed = false;
 };
 
