@@ -108,13 +108,14 @@ void Collider2D::ShapeChanged() {
 }
 
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
+  if (parked) return false;
   for (const b2Fixture* f : fixtures)
     if (f->TestPoint(ToB2(worldPoint))) return true;
   return false;
 }
 
 Rect Collider2D::Bounds() const {
-  if (fixtures.empty()) {
+  if (fixtures.empty() || parked) {
     Vector3 p = GetTransform()->Position();
     return {p.x, p.y, 0.0f, 0.0f};
   }
@@ -166,9 +167,10 @@ Collider2D::Placement Collider2D::ComputePlacement(const Rigidbody2D* rb) const 
   return p;
 }
 
-bool Collider2D::NeedsRebuild() const {
+bool Collider2D::NeedsRebuild() const { return NeedsRebuild(ComputePlacement(attachedBody)); }
+
+bool Collider2D::NeedsRebuild(const Placement& now) const {
   if (shapeDirty || builtTrigger != isTrigger || builtParent != GetGameObject()->Parent()) return true;
-  Placement now = ComputePlacement(attachedBody);
   const Placement& was = builtPlacement;
   const float tol = 1e-5f;
   return !(Near(now.scale.x, was.scale.x, tol) && Near(now.scale.y, was.scale.y, tol) &&
@@ -180,11 +182,24 @@ void Collider2D::Sync() {
   if (!IsAlive()) return;
   auto& w = PhysicsWorld::Get().Internal();
   if (!InPlay()) {
+    if (parked) return;
+    if (CanPark()) {
+      Park();
+      return;
+    }
     DestroyFixtures(false);
     DestroyOwnBody();
     return;
   }
-  Rigidbody2D* rb = GetGameObject()->GetComponentInParent<Rigidbody2D>();
+  if (parked) Unpark();
+  // By type name, not dynamic_cast: the class is final and names are unique.
+  Rigidbody2D* rb = nullptr;
+  for (GameObject* g = GetGameObject(); g && !rb; g = g->Parent())
+    for (const auto& c : g->Components())
+      if (c->TypeName() == Rigidbody2D::kTypeName && c->IsAlive()) {
+        rb = static_cast<Rigidbody2D*>(c.get());
+        break;
+      }
   b2Body* target = nullptr;
   if (rb) {
     if (ownBody) {
@@ -221,7 +236,7 @@ void Collider2D::Sync() {
     return;
   }
   Placement place = ComputePlacement(rb);
-  if (IsBuilt() && home == target && attachedBody == rb && !NeedsRebuild()) return;
+  if (IsBuilt() && home == target && attachedBody == rb && !NeedsRebuild(place)) return;
 
   // Scratch kept by the world: pooled objects rebuild their shapes without allocating.
   std::vector<Piece>& pieces = w.scratchPieces;
@@ -342,10 +357,42 @@ bool Collider2D::Reshape(const std::vector<Piece>& pieces) {
   return true;
 }
 
+bool Collider2D::CanPark() const {
+  // Only the sole collider of a body that goes off with it (same object, no trigger twin):
+  // disabling the body then ends exactly this collider's contacts, as destroying did.
+  const Rigidbody2D* rb = attachedBody;
+  return !fixtures.empty() && rb && rb->body && home == rb->body && !rb->carrier && rb->parked == nullptr &&
+         rb->GetGameObject() == GetGameObject() && !rb->InPlay() && rb->attached.size() == 1 &&
+         rb->attached.front() == this;
+}
+
+void Collider2D::Park() {
+  auto& w = PhysicsWorld::Get().Internal();
+  Rigidbody2D* rb = attachedBody;
+  home->SetEnabled(false);  // contacts end now, as when the fixtures went
+  PhysicsWorld::Impl::ListRemove(w.colliders, this);
+  rb->attached.clear();
+  rb->parked = this;
+  parked = true;
+}
+
+void Collider2D::Unpark() {
+  auto& w = PhysicsWorld::Get().Internal();
+  parked = false;
+  attachedBody->parked = nullptr;
+  attachedBody->attached.push_back(this);
+  builtLayer = std::clamp(GetGameObject()->Layer(), 0, Physics2D::kLayerCount - 1);
+  PhysicsWorld::Impl::ListAdd(w.colliders, this);
+}
+
 void Collider2D::DestroyFixtures(bool dying) {
   PhysicsWorld* pw = PhysicsWorld::TryGet();
   if (!pw) return;
   auto& w = pw->Internal();
+  if (parked) {
+    parked = false;
+    if (attachedBody && attachedBody->parked == this) attachedBody->parked = nullptr;
+  }
   if (!fixtures.empty()) {
     for (b2Fixture* f : fixtures) {
       if (dying) {
@@ -384,6 +431,7 @@ void Collider2D::HomeLost() {
   // The body goes and takes the fixtures with it.
   for (b2Fixture* f : fixtures) f->GetUserData().pointer = 0;
   fixtures.clear();
+  parked = false;
   if (PhysicsWorld* pw = PhysicsWorld::TryGet()) {
     auto& w = pw->Internal();
     PhysicsWorld::Impl::ListRemove(w.colliders, this);

@@ -65,9 +65,9 @@ class Collider2D : public PhysicsComponent {
   void SetBounciness(float value);
 
   // The body this collider is built on; null for a static collider or when not built.
-  [[nodiscard]] Rigidbody2D* AttachedRigidbody() const { return attachedBody; }
+  [[nodiscard]] Rigidbody2D* AttachedRigidbody() const { return parked ? nullptr : attachedBody; }
   // In play: built in the world (enabled and its object active).
-  [[nodiscard]] bool IsBuilt() const { return !fixtures.empty(); }
+  [[nodiscard]] bool IsBuilt() const { return !fixtures.empty() && !parked; }
   // Whether a world point lies inside (false when not built).
   [[nodiscard]] bool OverlapPoint(Vector2 worldPoint) const;
   // World bounding box (empty rectangle at the object's position when not built).
@@ -99,6 +99,10 @@ class Collider2D : public PhysicsComponent {
   bool Reshape(const std::vector<Piece>& pieces);
   void DestroyOwnBody();
   void HomeLost();
+  // Whether switching off may keep the fixtures on the body, which goes off with it.
+  [[nodiscard]] bool CanPark() const;
+  void Park();
+  void Unpark();
   // Placement of the shapes relative to the body they are built on.
   struct Placement {
     Vector2 position{};
@@ -108,6 +112,7 @@ class Collider2D : public PhysicsComponent {
   };
   [[nodiscard]] Placement ComputePlacement(const Rigidbody2D* rb) const;
   [[nodiscard]] bool NeedsRebuild() const;
+  [[nodiscard]] bool NeedsRebuild(const Placement& now) const;
 
   bool isTrigger = false;
   Vector2 offset{};
@@ -124,6 +129,9 @@ class Collider2D : public PhysicsComponent {
   int builtLayer = 0;
   bool builtTrigger = false;
   bool shapeDirty = true;
+  // Off together with its body: the fixtures stay on the disabled body (no broad-phase
+  // proxies, no contacts) so switching back on rebuilds nothing. Reads as not built.
+  bool parked = false;
   Vector2 ownSyncedPosition{};
   float ownSyncedAngle = 0.0f;
   int listIndex = -1;  // slot in the world's built-collider list

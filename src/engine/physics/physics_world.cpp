@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -48,6 +49,12 @@ PhysicsWorld::Impl::Impl() : world(b2Vec2(0.0f, -9.81f)) {
 PhysicsWorld::Impl::~Impl() {
   // Components that outlive the world (they should not) must not reach into it.
   for (auto* rb : bodies) {
+    if (Collider2D* c = std::exchange(rb->parked, nullptr)) {
+      c->fixtures.clear();
+      c->home = nullptr;
+      c->attachedBody = nullptr;
+      c->parked = false;
+    }
     rb->body = nullptr;
     rb->carrier = nullptr;
     rb->attached.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/physics/physics_internal.h"
 
@@ -30,6 +31,7 @@ Rigidbody2D::~Rigidbody2D() {
   // The colliders on this body lose their fixtures with it and find a new home.
   auto lost = std::move(attached);
   attached.clear();
+  if (parked) lost.push_back(std::exchange(parked, nullptr));
   for (Collider2D* c : lost) {
     c->HomeLost();
     if (c->IsAlive()) w.RequestSync(c);
@@ -245,6 +247,8 @@ void Rigidbody2D::Sync() {
     }
   }
   if (active != body->IsEnabled()) {
+    // A collider resting with the body and still off must not come back with it.
+    if (active && parked && !parked->InPlay()) parked->DestroyFixtures(false);
     if (active) PushPose();
     body->SetEnabled(active);
     if (carrier) {

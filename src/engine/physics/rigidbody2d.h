@@ -136,6 +136,7 @@ class Rigidbody2D final : public PhysicsComponent {
   float syncedAngle = 0.0f;  // degrees
   int listIndex = -1;        // slot in the world's body list
   std::vector<Collider2D*> attached;
+  Collider2D* parked = nullptr;  // the collider resting with this body, switched off
 };
 
 }  // namespace engine

@@ -127,6 +127,63 @@ TEST_F(Bodies, PooledObjectLeavesTheWorldWhileInactiveAndComesBackAtRestWhereItW
   EXPECT_NEAR(Pos(coin).y, -4.5f + 0.25f, 0.02f);  // lands on the floor again
 }
 
+// A pooled coin resting off the world, changed while off, then taken again: it must come back
+// as it is now, whichever of its collider and body comes first on the object.
+enum class WhileOff { Nothing, ColliderOff, Bigger, IgnoredLayer };
+struct RestCase {
+  bool colliderFirst;
+  WhileOff change;
+  float restY;  // NAN: falls through the floor
+};
+class RestingCopies : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingCopies, ComeBackAsTheyAreNow) {
+  const RestCase& k = GetParam();
+  Wall("Floor", {0, -5}, {20, 1});
+  GameObject* coin = Make("Coin", {0, 0});
+  CircleCollider2D* c = nullptr;
+  if (k.colliderFirst) c = coin->AddComponent<CircleCollider2D>();
+  auto* rb = coin->AddComponent<Rigidbody2D>();
+  if (!k.colliderFirst) c = coin->AddComponent<CircleCollider2D>();
+  c->SetRadius(0.25f);
+  Frames(60);
+  ASSERT_NEAR(Pos(coin).y, -4.25f, 0.02f);
+
+  coin->SetActive(false);
+  EXPECT_FALSE(c->IsBuilt());
+  EXPECT_EQ(c->AttachedRigidbody(), nullptr);
+  EXPECT_FALSE(c->OverlapPoint(Pos(coin)));
+  Frames(5);
+  switch (k.change) {
+    case WhileOff::Nothing: break;
+    case WhileOff::ColliderOff: c->SetEnabled(false); break;
+    case WhileOff::Bigger: c->SetRadius(0.5f); break;
+    case WhileOff::IgnoredLayer:
+      Physics2D::IgnoreLayerCollision(0, 6);
+      coin->SetLayer(6);
+      break;
+  }
+  coin->GetTransform()->SetPosition({2, 0, 0});
+  coin->SetActive(true);
+  bool built = k.change != WhileOff::ColliderOff;
+  EXPECT_EQ(c->IsBuilt(), built);
+  EXPECT_EQ(c->AttachedRigidbody(), built ? rb : nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), built ? c : nullptr);
+  Frames(120);
+  if (std::isnan(k.restY))
+    EXPECT_LT(Pos(coin).y, -6.0f);
+  else
+    EXPECT_NEAR(Pos(coin).y, k.restY, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RestingCopies,
+                         ::testing::Values(RestCase{true, WhileOff::Nothing, -4.25f},
+                                           RestCase{false, WhileOff::Nothing, -4.25f},
+                                           RestCase{true, WhileOff::ColliderOff, NAN},
+                                           RestCase{false, WhileOff::ColliderOff, NAN},
+                                           RestCase{true, WhileOff::Bigger, -4.0f},
+                                           RestCase{true, WhileOff::IgnoredLayer, NAN}));
+
 TEST_F(Bodies, PoolingInsideAContactHandlerIsAppliedAfterTheDispatch) {
   GameObject* zone = Wall("Shooter", {0, 0}, {2, 2}, true);
   GameObject* coin = Ball("Coin", {0, 3});
