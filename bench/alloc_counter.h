@@ -19,6 +19,19 @@ void __libc_free(void*);
 namespace bench {
 inline std::atomic<std::uint64_t> gAllocations{0};
 inline std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+
+// Runs `frame` once per benchmark iteration and reports the counter "allocs_per_frame".
+template <class State, class Frame>
+void MeasureFrames(State& state, Frame&& frame) {
+  std::uint64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = Allocations();
+    frame();
+    allocs += Allocations() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+}
 }  // namespace bench
 
 extern "C" void* malloc(std::size_t n) {

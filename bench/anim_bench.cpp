@@ -87,14 +87,9 @@ void BM_SkeletonFrame(benchmark::State& state) {
   // Two whole walk loops: the event queues reach their steady size.
   for (int i = 0; i < 120; ++i) rt.Step(1.0f / 60.0f);
 
-  std::uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    std::uint64_t before = bench::Allocations();
+  bench::MeasureFrames(state, [&] {
     rt.Step(1.0f / 60.0f);
-    allocs += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  });
   state.counters["drawn"] = RenderSystem::Get().LastFrameStats().textures;
 }
 BENCHMARK(BM_SkeletonFrame)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -45,15 +45,9 @@ void BM_SteadyFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) rt.Step(1.0f / 60.0f);  // starts done, lists at full size
 
-  std::uint64_t allocs = 0;
-  std::uint64_t frames = 0;
-  for (auto _ : state) {
-    std::uint64_t before = bench::Allocations();
+  bench::MeasureFrames(state, [&] {
     rt.Step(1.0f / 60.0f);
-    allocs += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  });
   state.counters["objects"] = count * 2;
 }
 BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -59,14 +59,9 @@ void RunFrames(benchmark::State& state, Use use) {
   use(rt);
   BuildScene(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) rt.Step(1.0f / 60.0f);
-  std::uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    std::uint64_t before = bench::Allocations();
+  bench::MeasureFrames(state, [&] {
     rt.Step(1.0f / 60.0f);
-    allocs += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  });
   state.counters["draw_calls"] = RenderSystem::Get().LastFrameStats().DrawCalls();
 }
 
@@ -90,14 +85,9 @@ void BM_SubmitOnlyNullBackend(benchmark::State& state) {
   UseNullRendering(rt, 540, 960).SetRecording(false);
   BuildScene(static_cast<int>(state.range(0)));
   rt.Step(1.0f / 60.0f);
-  std::uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    std::uint64_t before = bench::Allocations();
+  bench::MeasureFrames(state, [&] {
     RenderSystem::Get().RenderFrame();
-    allocs += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  });
 }
 BENCHMARK(BM_SubmitOnlyNullBackend)->Arg(300)->Unit(benchmark::kMicrosecond);
 

@@ -71,16 +71,10 @@ void StepTweens(benchmark::State& state, Kind kind) {
   Populate(kind, count);
   for (int i = 0; i < 10; ++i) rt.Step(1.0f / 60.0f);  // starts done, lists at full size
 
-  std::uint64_t allocs = 0;
-  std::uint64_t frames = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = bench::Allocations();
+  bench::MeasureFrames(state, [&] {
     rt.AdvanceRealtime(1.0 / 60.0);
     rt.Step(1.0f / 60.0f);
-    allocs += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  });
   state.counters["per_tween"] = benchmark::Counter(
       static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["tweens"] = count;

@@ -79,14 +79,9 @@ void BM_UiScreen200(benchmark::State& state) {
   UseNullRendering(rt, 1080, 1920).SetRecording(false);
   BuildScreen();
   for (int i = 0; i < 5; ++i) RenderSystem::Get().RenderFrame();  // texts rasterised here
-  std::uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    std::uint64_t before = bench::Allocations();
+  bench::MeasureFrames(state, [&] {
     RenderSystem::Get().RenderFrame();
-    allocs += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  });
   state.counters["graphics"] = ui::UiSystem::Get().LastDrawnGraphics();
   state.counters["draw_calls"] = RenderSystem::Get().LastFrameStats().DrawCalls();
 }

@@ -89,21 +89,17 @@ void NullRenderBackend::DrawTexture(const Texture& texture, const TextureDraw& d
   Record(d);
 }
 
-void NullRenderBackend::FillRect(const Rect& rect, Color colour) {
+void NullRenderBackend::RecordRect(RecordedDraw::Kind kind, const Rect& rect, Color colour) {
   ++stats.rects;
-  RecordedDraw d{RecordedDraw::Kind::FillRect};
+  RecordedDraw d{kind};
   d.rect = rect;
   d.colour = colour;
   Record(d);
 }
 
-void NullRenderBackend::DrawRect(const Rect& rect, Color colour) {
-  ++stats.rects;
-  RecordedDraw d{RecordedDraw::Kind::DrawRect};
-  d.rect = rect;
-  d.colour = colour;
-  Record(d);
-}
+void NullRenderBackend::FillRect(const Rect& rect, Color colour) { RecordRect(RecordedDraw::Kind::FillRect, rect, colour); }
+
+void NullRenderBackend::DrawRect(const Rect& rect, Color colour) { RecordRect(RecordedDraw::Kind::DrawRect, rect, colour); }
 
 void NullRenderBackend::DrawLine(Vector2 from, Vector2 to, Color colour, float /*width*/) {
   ++stats.lines;

@@ -174,6 +174,7 @@ class NullRenderBackend final : public RenderBackend {
 
  private:
   void Record(RecordedDraw d);
+  void RecordRect(RecordedDraw::Kind kind, const Rect& rect, Color colour);
   int width, height;
   bool recording = true;
   int presents = 0;
