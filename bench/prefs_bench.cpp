@@ -11,6 +11,7 @@
 #include "foundation/prefs/custom_player_prefs.h"
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
+#include "game/progress/register.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/screen.h"
 #include "game/arena/arena.h"
-#include "game/arena/autoplay.h"
 #include "game/arena/coins/coin_spawner.h"
 #include "game/arena/pinata/pinata.h"
+#include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
 

@@ -18,14 +18,12 @@ constexpr int kMaxMessageDepth = 16;
 constexpr std::size_t kMaxLoggedText = 512;
 
 // Outside text in a log line: long texts are cut so one bad message cannot flood the log.
-std::string Clip(const std::string& s) {
-  return s.size() <= kMaxLoggedText ? s : s.substr(0, kMaxLoggedText) + "...";
-}
+std::string Clip(const std::string& s) { return s.size() <= kMaxLoggedText ? s : s.substr(0, kMaxLoggedText) + "..."; }
 }  // namespace
 
 // ---- ExActivityListener --------------------------------------------------------------
 
-ExActivityListener::ExActivityListener() : JavaProxy(INTERFACE_NAME), link(platform::MainThreadLink::Current()) {}
+ExActivityListener::ExActivityListener() : JavaProxy(INTERFACE_NAME), link(foundation::MainThread::Current()) {}
 
 void ExActivityListener::sendToKyro(const std::string& ss) {
   engine::Log::Info("==============" + Clip(ss));
@@ -77,7 +75,8 @@ void AdsManagerInfo::Awake() {
     return;
   }
   jc = java->FindClass(PLAYER_CLASS);
-  if (jc) jo = platform::JavaAs<platform::JavaRef>(java->GetStatic(jc, CURRENT_ACTIVITY_FIELD, platform::JavaType::Object));
+  if (jc)
+    jo = platform::JavaAs<platform::JavaRef>(java->GetStatic(jc, CURRENT_ACTIVITY_FIELD, platform::JavaType::Object));
   if (!jo) {
     engine::Log::Warning("AdsManagerInfo: no current activity; ad commands will be dropped");
     return;
@@ -95,7 +94,9 @@ void AdsManagerInfo::Request(int cmd, std::function<void()> onSuccessful) {
   sendToNative({{"cmd", std::to_string(cmd)}});
 }
 
-void AdsManagerInfo::AddInsertScreenAds(std::function<void()> f) { Request(Const::CMD_SHOW_INTERSTITIAL, std::move(f)); }
+void AdsManagerInfo::AddInsertScreenAds(std::function<void()> f) {
+  Request(Const::CMD_SHOW_INTERSTITIAL, std::move(f));
+}
 void AdsManagerInfo::PlayAdsVideo(std::function<void()> f) { Request(Const::CMD_SHOW_VIEDO, std::move(f)); }
 void AdsManagerInfo::ShowBanner(std::function<void()> f) { Request(Const::CMD_SHOW_BANNER, std::move(f)); }
 void AdsManagerInfo::HideBanner(std::function<void()> f) { Request(Const::CMD_HIDE_BANNER, std::move(f)); }
@@ -111,8 +112,8 @@ void AdsManagerInfo::checkInit() {
   engine::Log::Info(std::string("==================================checkInit ") + (hasInit ? "True" : "False"));
   if (hasInit) return;
   hasInit = true;
-  sendToNative({{"cmd", std::to_string(Const::NATIVE_CMD_INIT_AD)},
-                {"exit", Const::Switches().forceToExit ? "1" : "0"}});
+  sendToNative(
+      {{"cmd", std::to_string(Const::NATIVE_CMD_INIT_AD)}, {"exit", Const::Switches().forceToExit ? "1" : "0"}});
 }
 
 void AdsManagerInfo::sendToNative(const Message& dic) {
@@ -133,7 +134,8 @@ void AdsManagerInfo::sendToNative(const Message& dic) {
   // Without Java a rewarded video counts as watched at once; everything else is dropped.
   for (const auto& [k, v] : dic) {
     if (k == "cmd" && v == std::to_string(Const::CMD_SHOW_VIEDO)) {
-      ReceiveJavaMessage(EncodeMessage({{"cmd", std::to_string(Const::CMD_CLOSE_VIEDO)}, {Const::FLAG, Const::FLAG_TRUE}}));
+      ReceiveJavaMessage(
+          EncodeMessage({{"cmd", std::to_string(Const::CMD_CLOSE_VIEDO)}, {Const::FLAG, Const::FLAG_TRUE}}));
       return;
     }
   }

@@ -19,8 +19,8 @@
 #include "ads/messages.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "foundation/main_thread.h"
 #include "platform/java_bridge.h"
-#include "platform/main_thread_link.h"
 
 namespace ads {
 
@@ -34,7 +34,7 @@ class ExActivityListener final : public platform::JavaProxy {
   bool Invoke(const std::string& method, const platform::JavaArgs& args) override;
 
  private:
-  platform::MainThreadLink link;
+  foundation::MainThread link;
 };
 
 class AdsManagerInfo final : public engine::Behaviour {

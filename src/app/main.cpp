@@ -10,7 +10,7 @@
 #include <random>
 
 #include "ads/const.h"
-#include "device/desktop_stand_ins.h"
+#include "desktop/desktop_stand_ins.h"
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/headless_host.h"
@@ -22,7 +22,7 @@
 #include "engine/render/render_system.h"
 #include "engine/web/web.h"
 #include "foundation/localisation/language.h"
-#include "game/arena/autoplay.h"
+#include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
 #include "game/screens/menu/ui_player_menu.h"
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", f.dataDir, "Folder for saved data (default $XDG_DATA_HOME/pinata-pop)");
   app.add_option("--seed", f.seed, "Seed of the random generator (0: a random seed)");
   app.add_flag("--debug", f.debug, "Debug behaviour: debug log lines and the debug overlay (right mouse button)");
-  app.add_option("--lang", f.lang, "Language of the texts: zh (default) or en; remembered")->check(CLI::IsMember({"zh", "en"}));
+  app.add_option("--lang", f.lang, "Language of the texts: zh (default) or en; remembered")
+      ->check(CLI::IsMember({"zh", "en"}));
   app.add_option("--screenshot", f.screenshot, "Headless: draw off-screen and save the last frame as this PNG file");
   app.add_flag("--autoplay", f.autoplay, "Let the bot play (always on with --headless)");
   app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(CLI::NonNegativeNumber);
@@ -113,9 +114,9 @@ int main(int argc, char** argv) {
     }
   }
   bool autoplay = f.autoplay || f.headless;
-  device::PublisherOptions publisher;
+  desktop::PublisherOptions publisher;
   publisher.autoClose = autoplay;  // the bot never presses an ad's close button
-  auto standIns = device::InstallDesktopStandIns(publisher);
+  auto standIns = desktop::InstallDesktopStandIns(publisher);
   engine::HeadlessHost headless(rt);
   if (window) {
     engine::Audio::UseSdlBackend();

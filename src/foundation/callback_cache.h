@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/action.h"
+#include "foundation/utils/action.h"
 
 namespace foundation {
 

@@ -1,15 +1,18 @@
-// The hand-off from other threads (Java callbacks, web answers) to the main thread: the
-// engine's locked queue, drained at the start of every frame; optionally then delayed by
-// the scheduler.
+// The one hand-off from other threads (Java callbacks, web answers, stand-ins' own threads)
+// to the main thread: the engine's locked queue, drained at the start of every frame;
+// optionally then delayed by the scheduler.
 //   MainThread queue = MainThread::Current();          // on the main thread, once
 //   queue.Post([=] { manager->OnAnswer(text); });      // from any thread
 //   queue.PostDelayed(0.5f, [=] { ... });              // runs 0.5 s (unscaled) after it arrives
-// The handle keeps the runtime it was made for, so worker threads never read the current
-// runtime. The runtime must outlive the threads that post into it.
+// The handle is guarded: Java and worker threads may keep it longer than the runtime that
+// made it, and posting after that runtime has ended drops the work (Post returns false)
+// instead of touching a dead runtime. Worker threads never read the current runtime.
 // Does not do: cancellation, or posting back to other threads.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "engine/core/runtime.h"
 
@@ -17,18 +20,26 @@ namespace foundation {
 
 class MainThread {
  public:
-  explicit MainThread(engine::Runtime& runtime) : rt(&runtime) {}
+  MainThread() = default;  // no runtime: every post is dropped
   // The queue of the current runtime; call on the main thread.
-  [[nodiscard]] static MainThread Current() { return MainThread(engine::Runtime::Current()); }
+  [[nodiscard]] static MainThread Current();
 
-  // Thread-safe: `fn` runs on the main thread at the start of the next frame.
-  void Post(std::function<void()> fn) const { rt->Post(std::move(fn)); }
+  // Thread-safe: `fn` runs on the main thread at the start of the next frame. False (and
+  // `fn` dropped) when the runtime has ended or the handle has none.
+  bool Post(std::function<void()> fn) const;
   // Thread-safe: once on the main thread, `fn` goes to the scheduler as a one-shot task of
   // `delaySeconds` (unscaled time when asked), owned by the scheduler itself.
-  void PostDelayed(float delaySeconds, std::function<void()> fn, bool unscaled = true) const;
+  bool PostDelayed(float delaySeconds, std::function<void()> fn, bool unscaled = true) const;
+  [[nodiscard]] bool Valid() const { return static_cast<bool>(state); }
+
+  struct State {
+    std::mutex mutex;
+    engine::Runtime* runtime = nullptr;
+  };
 
  private:
-  engine::Runtime* rt;
+  explicit MainThread(std::shared_ptr<State> s) : state(std::move(s)) {}
+  std::shared_ptr<State> state;
 };
 
 }  // namespace foundation

@@ -1,5 +1,6 @@
-// Registers the foundation's component types (scheduler, debug overlay, pools) so that
-// templates and scenes can name them, and its start-up hook.
+// Registers the foundation's component and asset types (scheduler, debug overlay, pools,
+// localisation and its text-file loaders) so that templates and scenes can name them, and
+// its start-up hook.
 //   foundation::RegisterFoundationTypes();    // idempotent; tests call it too
 //   foundation::AddFoundationStartupHooks();  // once per process, by the app
 #pragma once

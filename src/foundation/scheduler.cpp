@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
-#include "foundation/format.h"
+#include "foundation/utils/format.h"
 
 namespace foundation {
 

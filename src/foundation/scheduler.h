@@ -7,6 +7,8 @@
 // frame F joins in frame F+1 (whatever the update order of the frame), so a delay of 0
 // fires on the next frame. A task fires at most once per frame; time beyond one interval
 // carries over. Work from other threads must reach the main thread first (MainThread::Post).
+// Not to be confused with game::Sheduler (game/flow), the application lifecycle events
+// (focus, quit) and the runner of routines that outlive their caller.
 // Does not do: threads, priorities, or dropping tasks whose owner is gone (they stay idle).
 #pragma once
 
@@ -14,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "foundation/action.h"
 #include "foundation/singleton.h"
+#include "foundation/utils/action.h"
 
 namespace foundation {
 

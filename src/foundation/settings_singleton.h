@@ -15,7 +15,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "foundation/custom_debug.h"
+#include "foundation/utils/custom_debug.h"
 
 namespace foundation {
 

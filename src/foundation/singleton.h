@@ -14,7 +14,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "foundation/custom_debug.h"
+#include "foundation/utils/custom_debug.h"
 
 namespace foundation {
 

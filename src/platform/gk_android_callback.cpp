@@ -22,7 +22,7 @@ engine::GameObject* EnsureDummy() {
 }
 }  // namespace
 
-GkAndroidCallback::GkAndroidCallback(Invoker invoker, std::string f, float t, MainThreadLink l,
+GkAndroidCallback::GkAndroidCallback(Invoker invoker, std::string f, float t, foundation::MainThread l,
                                      engine::Ref<engine::GameObject> o)
     : proxyCallback(std::move(invoker)), form(std::move(f)), time(t), link(std::move(l)), owner(std::move(o)) {}
 
@@ -30,8 +30,7 @@ void GkAndroidCallback::RunNow(const JavaArgs& args) const {
   if (!proxyCallback(args)) {
     std::string got;
     for (const auto& a : args) got += (got.empty() ? "" : ", ") + std::string(JavaTypeName(a));
-    engine::Log::Warning("GkAndroidCallback: a callback of form " + form + " was called with (" + got +
-                         "); ignored");
+    engine::Log::Warning("GkAndroidCallback: a callback of form " + form + " was called with (" + got + "); ignored");
   }
 }
 
@@ -90,10 +89,14 @@ namespace {
 bool IsInterfaceForm(const JavaArgs& args) {
   std::string sig;
   for (const auto& a : args) {
-    if (std::holds_alternative<std::string>(a) || std::holds_alternative<std::monostate>(a)) sig += 'S';
-    else if (std::holds_alternative<bool>(a)) sig += 'Z';
-    else if (std::holds_alternative<std::int32_t>(a)) sig += 'I';
-    else return false;
+    if (std::holds_alternative<std::string>(a) || std::holds_alternative<std::monostate>(a))
+      sig += 'S';
+    else if (std::holds_alternative<bool>(a))
+      sig += 'Z';
+    else if (std::holds_alternative<std::int32_t>(a))
+      sig += 'I';
+    else
+      return false;
   }
   static constexpr const char* kForms[] = {"", "S", "SZ", "SI", "SS", "SSZZ", "Z", "I", "SSSI", "SSI", "SSII", "IZ"};
   for (const char* f : kForms)
@@ -119,8 +122,9 @@ engine::GameObject* AndroidJavaProxyCallback::DummyObject() {
 
 GkCallbackPtr GkAndroidJavaCallback::Make(GkAndroidCallback::Invoker invoker, std::string form, float time) {
   engine::GameObject* dummy = EnsureDummy();
-  auto cb = std::make_shared<GkAndroidCallback>(std::move(invoker), std::move(form), time, MainThreadLink::Current(),
-                                                engine::Ref<engine::GameObject>(dummy));
+  auto cb =
+      std::make_shared<GkAndroidCallback>(std::move(invoker), std::move(form), time, foundation::MainThread::Current(),
+                                          engine::Ref<engine::GameObject>(dummy));
   return std::make_shared<AndroidJavaProxyCallback>(std::move(cb));
 }
 

@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "engine/core/object.h"
+#include "foundation/main_thread.h"
 #include "platform/java_bridge.h"
-#include "platform/main_thread_link.h"
 
 namespace platform {
 
@@ -55,18 +55,30 @@ struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
 template <class... A>
 struct IsCallbackForm : std::false_type {};
 // The twelve forms of the Java interface.
-template <> struct IsCallbackForm<> : std::true_type {};
-template <> struct IsCallbackForm<std::string> : std::true_type {};
-template <> struct IsCallbackForm<std::string, bool> : std::true_type {};
-template <> struct IsCallbackForm<std::string, std::int32_t> : std::true_type {};
-template <> struct IsCallbackForm<std::string, std::string> : std::true_type {};
-template <> struct IsCallbackForm<std::string, std::string, bool, bool> : std::true_type {};
-template <> struct IsCallbackForm<bool> : std::true_type {};
-template <> struct IsCallbackForm<std::int32_t> : std::true_type {};
-template <> struct IsCallbackForm<std::string, std::string, std::string, std::int32_t> : std::true_type {};
-template <> struct IsCallbackForm<std::string, std::string, std::int32_t> : std::true_type {};
-template <> struct IsCallbackForm<std::string, std::string, std::int32_t, std::int32_t> : std::true_type {};
-template <> struct IsCallbackForm<std::int32_t, bool> : std::true_type {};
+template <>
+struct IsCallbackForm<> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, bool> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, std::int32_t> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, std::string> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, std::string, bool, bool> : std::true_type {};
+template <>
+struct IsCallbackForm<bool> : std::true_type {};
+template <>
+struct IsCallbackForm<std::int32_t> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, std::string, std::string, std::int32_t> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, std::string, std::int32_t> : std::true_type {};
+template <>
+struct IsCallbackForm<std::string, std::string, std::int32_t, std::int32_t> : std::true_type {};
+template <>
+struct IsCallbackForm<std::int32_t, bool> : std::true_type {};
 }  // namespace detail
 
 // One game-side callback of any of the twelve forms, with its delivery delay.
@@ -75,7 +87,7 @@ class GkAndroidCallback : public std::enable_shared_from_this<GkAndroidCallback>
   // Calls the game-side callback with the list; false when the list does not fit its form.
   using Invoker = std::function<bool(const JavaArgs&)>;
 
-  GkAndroidCallback(Invoker invoker, std::string form, float time, MainThreadLink link,
+  GkAndroidCallback(Invoker invoker, std::string form, float time, foundation::MainThread link,
                     engine::Ref<engine::GameObject> owner);
 
   // Seconds; negative: at once on the delivering thread.
@@ -93,7 +105,7 @@ class GkAndroidCallback : public std::enable_shared_from_this<GkAndroidCallback>
   Invoker proxyCallback;
   std::string form;
   float time;
-  MainThreadLink link;
+  foundation::MainThread link;
   engine::Ref<engine::GameObject> owner;
 };
 
@@ -176,9 +188,12 @@ class GkAndroidJavaCallback {
   }
   template <class A>
   static const char* ParamName() {
-    if constexpr (std::is_same_v<A, std::string>) return "text";
-    else if constexpr (std::is_same_v<A, bool>) return "bool";
-    else return "int";
+    if constexpr (std::is_same_v<A, std::string>)
+      return "text";
+    else if constexpr (std::is_same_v<A, bool>)
+      return "bool";
+    else
+      return "int";
   }
   static GkCallbackPtr Make(GkAndroidCallback::Invoker invoker, std::string form, float time);
 };

@@ -4,7 +4,7 @@
 //   JavaBridge* java = JavaBridge::Current();
 //   JavaRef cls = java->FindClass("com.gkcore.GkActivity.GkActivity");
 //   bool b = JavaAs<bool>(java->CallStatic(cls, "GkActivityIsNeedToUpdate", {}, JavaType::Bool));
-// The bridge of a runtime is installed by the app (the desktop stand-ins in src/device, or
+// The bridge of a runtime is installed by the app (the desktop stand-ins in src/desktop, or
 // a JNI bridge in a phone build) or by a test (a recording fake). Calls are made on the
 // main thread; Java calls proxies back on threads of its choosing.
 // Does not do: JNI itself, Java exceptions (a failed call answers the type's default),
@@ -39,8 +39,8 @@ using JavaStringArray = std::vector<std::optional<std::string>>;
 
 // One Java value: null (monostate), boolean, int, long, float, String, String[], one of
 // our proxies, or a Java object.
-using JavaValue =
-    std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string, JavaStringArray, JavaProxyPtr, JavaRef>;
+using JavaValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string, JavaStringArray,
+                               JavaProxyPtr, JavaRef>;
 using JavaArgs = std::vector<JavaValue>;
 
 enum class JavaType { Void, Bool, Int, Long, Float, String, StringArray, Object };

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager_info.h"
-#include "ads/ads_types.h"
-#include "device/recording_java.h"
+#include "ads/register.h"
+#include "desktop/recording_java.h"
 #include "testing/runtime_fixture.h"
 
 namespace ads_testing {
@@ -43,7 +43,7 @@ class AdsTest : public pinata_testing::RuntimeTest {
     return out;
   }
 
-  std::shared_ptr<device::RecordingJava> java = std::make_shared<device::RecordingJava>();
+  std::shared_ptr<desktop::RecordingJava> java = std::make_shared<desktop::RecordingJava>();
   platform::JavaRef activity;
 };
 

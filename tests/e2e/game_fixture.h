@@ -14,7 +14,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui.h"
 #include "game/arena/arena.h"
-#include "game/arena/autoplay.h"
+#include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
 #include "game/screens/ui_level.h"

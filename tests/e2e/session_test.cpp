@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "device/desktop_stand_ins.h"
+#include "desktop/desktop_stand_ins.h"
 #include "engine/core/headless_host.h"
 #include "engine/core/prefab.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui.h"
 #include "game/arena/arena.h"
-#include "game/arena/autoplay.h"
+#include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
 #include "game/progress/player.h"
@@ -30,11 +30,11 @@ class SessionTest : public pinata_testing::RuntimeTest {
     RegisterAllTypes();
     engine::UseNullRendering(Rt(), 1080, 1920);
     engine::Screen::SetSize(1080, 1920);
-    device::PublisherOptions ads;
+    desktop::PublisherOptions ads;
     ads.autoClose = true;  // a video left to run counts as watched
     ads.rewardedSeconds = 1.0f;
     ads.interstitialSeconds = 0.5f;
-    standIns = device::InstallDesktopStandIns(ads);
+    standIns = desktop::InstallDesktopStandIns(ads);
     host = std::make_unique<engine::HeadlessHost>(Rt());
     host->Start();
     engine::LoadScene("scenes/game.json");
@@ -61,7 +61,7 @@ class SessionTest : public pinata_testing::RuntimeTest {
     bot->SetEnabled(false);
   }
 
-  device::DesktopStandIns standIns;
+  desktop::DesktopStandIns standIns;
   std::unique_ptr<engine::HeadlessHost> host;
   Game* game = nullptr;
   std::vector<PaidRound> paid;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/recording_java.h"
+#include "desktop/recording_java.h"
 #include "platform/gk_activity.h"
 #include "platform/gk_android_callback.h"
 #include "platform/vibration.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-using device::RecordingJava;
+using desktop::RecordingJava;
 using platform::ButtonIndex;
 using platform::GkActivity;
 using platform::GkAndroidButtonOnPopup;
@@ -105,16 +105,24 @@ TEST_P(PopupArguments, SlotsFollowTheButtonIndexes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PopupArguments,
-    ::testing::Values(
-        PopupCase{"PositiveAndNeutral", {{0, "Yes"}, {2, "Later"}}, "String[3]{\"Yes\", null, \"Later\"}", "P-P", "Yes"},
-        PopupCase{"NoButtons", {}, "String[3]{null, null, null}", "---", ""},
-        PopupCase{"LaterButtonOfAnIndexWins", {{0, "First"}, {1, "No"}, {0, "Second"}},
-                  "String[3]{\"Second\", \"No\", null}", "PP-", "Second"},
-        PopupCase{"OtherIndexesAreSkipped", {{3, "Odd"}, {-1, "Neg"}, {1, "No"}}, "String[3]{null, \"No\", null}",
-                  "-P-", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PopupArguments,
+                         ::testing::Values(PopupCase{"PositiveAndNeutral",
+                                                     {{0, "Yes"}, {2, "Later"}},
+                                                     "String[3]{\"Yes\", null, \"Later\"}",
+                                                     "P-P",
+                                                     "Yes"},
+                                           PopupCase{"NoButtons", {}, "String[3]{null, null, null}", "---", ""},
+                                           PopupCase{"LaterButtonOfAnIndexWins",
+                                                     {{0, "First"}, {1, "No"}, {0, "Second"}},
+                                                     "String[3]{\"Second\", \"No\", null}",
+                                                     "PP-",
+                                                     "Second"},
+                                           PopupCase{"OtherIndexesAreSkipped",
+                                                     {{3, "Odd"}, {-1, "Neg"}, {1, "No"}},
+                                                     "String[3]{null, \"No\", null}",
+                                                     "-P-",
+                                                     ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GkBridgeTest, VisibilityRegisterForwardsOnceEvenIfInitialisedTwice) {
   platform::GkApplicationStateRegister::Initialize();

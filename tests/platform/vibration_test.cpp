@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/recording_java.h"
+#include "desktop/recording_java.h"
 #include "foundation/prefs/custom_player_prefs.h"
 #include "testing/runtime_fixture.h"
 
@@ -20,7 +20,7 @@ class VibrationTest : public pinata_testing::RuntimeTest {
     for (auto& c : java->CallsTo(GkVibrationManager::METHOD_PLAY_VIBRATION)) out.push_back(c.Describe());
     return out;
   }
-  std::shared_ptr<device::RecordingJava> java = std::make_shared<device::RecordingJava>();
+  std::shared_ptr<desktop::RecordingJava> java = std::make_shared<desktop::RecordingJava>();
 };
 
 struct PresetCase {
@@ -92,8 +92,9 @@ TEST_F(VibrationTest, MissingDisabledAndDuplicatePresets) {
   GkVibrationManager::PlayVibration(VibrationType::Pop);
   GkVibrationManager::PlayVibration(VibrationType::Peek);         // disabled
   GkVibrationManager::PlayVibration(VibrationType::ImpactHeavy);  // not in the list
-  EXPECT_EQ(Played(), std::vector<std::string>{
-                          "com.gkcore.GkVibrationManager.GkVibrationManager.GkVibrationManagerPlayVibration(20L, 30, true)"});
+  EXPECT_EQ(Played(),
+            std::vector<std::string>{
+                "com.gkcore.GkVibrationManager.GkVibrationManager.GkVibrationManagerPlayVibration(20L, 30, true)"});
   EXPECT_EQ(log.Count("a second preset for Pop"), 1);
 }
 

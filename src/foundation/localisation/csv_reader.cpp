@@ -4,18 +4,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "foundation/custom_debug.h"
+#include "foundation/utils/custom_debug.h"
+#include "foundation/utils/string_extension.h"
 
 namespace foundation {
 namespace {
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 bool WriteLine(std::ofstream& out, std::string_view key, std::string_view value) {
   out << key << ',' << value << '\n';
@@ -49,7 +42,7 @@ std::vector<std::string> CSVReader::SplitCsvLine(std::string_view rawLine) {
   std::vector<std::string> fields;
   auto add = [&](std::size_t from, std::size_t to) {
     std::string f = line.substr(from, to - from);
-    ReplaceAll(f, "\",\"", ",");
+    StringExtension::ReplaceAll(f, "\",\"", ",");
     fields.push_back(std::move(f));
   };
   std::size_t start = 0;

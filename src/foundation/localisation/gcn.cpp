@@ -61,22 +61,4 @@ void Gcn::Fields(engine::FieldVisitor& v) {
   v("coinsTxt", coinsTxt);
 }
 
-void RegisterLocalisationTypes() {
-  engine::ComponentRegistry::Register<Gcn>();
-  engine::ComponentRegistry::Register<LocalisationManager>();
-  engine::AssetRegistry::Register<FontData>();
-  auto loadText = [](const std::filesystem::path& file) -> std::shared_ptr<engine::Asset> {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw engine::LoadError(file.string() + ": cannot read the text file");
-    if (size > TextAsset::kMaxBytes) throw engine::LoadError(file.string() + ": text file larger than 4 MiB");
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return std::make_shared<TextAsset>(ss.str(), file.stem().string());
-  };
-  engine::AssetDatabase::RegisterFileLoader(".csv", loadText);
-  engine::AssetDatabase::RegisterFileLoader(".txt", loadText);
-}
-
 }  // namespace foundation

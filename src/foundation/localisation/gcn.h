@@ -38,8 +38,4 @@ class Gcn final : public engine::Behaviour {
   std::uint64_t languageToken = 0;
 };
 
-// Gcn, LocalisationManager, the text-file loaders (.csv, .txt) and the FontData asset type.
-// Idempotent.
-void RegisterLocalisationTypes();
-
 }  // namespace foundation

@@ -1,20 +1,31 @@
 #include "foundation/localisation/localisation_manager.h"
 
 #include "engine/core/runtime.h"
-#include "foundation/custom_debug.h"
 #include "foundation/localisation/csv_reader.h"
 #include "foundation/localisation/localization_tags.h"
+#include "foundation/utils/custom_debug.h"
+#include "foundation/utils/string_extension.h"
 
 namespace engine {
 template <>
 struct EnumNames<foundation::SystemLanguage> {
   static std::vector<std::pair<foundation::SystemLanguage, const char*>> Get() {
     using L = foundation::SystemLanguage;
-    return {{L::Unknown, "Unknown"},       {L::English, "English"},   {L::ChineseSimplified, "ChineseSimplified"},
-            {L::ChineseTraditional, "ChineseTraditional"}, {L::Chinese, "Chinese"}, {L::Japanese, "Japanese"},
-            {L::Korean, "Korean"},         {L::Russian, "Russian"},   {L::German, "German"},
-            {L::French, "French"},         {L::Spanish, "Spanish"},   {L::Portuguese, "Portuguese"},
-            {L::Italian, "Italian"},       {L::Turkish, "Turkish"},   {L::Arabic, "Arabic"}};
+    return {{L::Unknown, "Unknown"},
+            {L::English, "English"},
+            {L::ChineseSimplified, "ChineseSimplified"},
+            {L::ChineseTraditional, "ChineseTraditional"},
+            {L::Chinese, "Chinese"},
+            {L::Japanese, "Japanese"},
+            {L::Korean, "Korean"},
+            {L::Russian, "Russian"},
+            {L::German, "German"},
+            {L::French, "French"},
+            {L::Spanish, "Spanish"},
+            {L::Portuguese, "Portuguese"},
+            {L::Italian, "Italian"},
+            {L::Turkish, "Turkish"},
+            {L::Arabic, "Arabic"}};
   }
 };
 }  // namespace engine
@@ -25,14 +36,6 @@ namespace {
 struct LocalisationEvents {
   engine::Event<> onLanguageChanged;
 };
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 bool Serves(const LanguageAsset& a, SystemLanguage l) {
   for (SystemLanguage x : a.languages)
@@ -90,8 +93,8 @@ const LocalisationManager::TextTable& LocalisationManager::AllTexts() {
       continue;
     }
     std::string value = **text;
-    ReplaceAll(value, Constants::LocalizationTags::LINE, "\n");
-    ReplaceAll(value, Constants::LocalizationTags::COMMA, ",");
+    StringExtension::ReplaceAll(value, Constants::LocalizationTags::LINE, "\n");
+    StringExtension::ReplaceAll(value, Constants::LocalizationTags::COMMA, ",");
     internal_allTexts->emplace(*key, std::move(value));
   }
   return *internal_allTexts;

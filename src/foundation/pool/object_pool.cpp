@@ -3,7 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/prefab.h"
 #include "engine/core/runtime.h"
-#include "foundation/custom_debug.h"
+#include "foundation/utils/custom_debug.h"
 
 namespace foundation {
 namespace {

@@ -21,8 +21,8 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/object.h"
-#include "foundation/function_ref.h"
 #include "foundation/singleton.h"
+#include "foundation/utils/function_ref.h"
 
 namespace foundation {
 

@@ -8,8 +8,8 @@
 #include "engine/core/time.h"
 #include "engine/debug/debug_gui.h"
 #include "engine/input/input.h"
-#include "foundation/custom_gui.h"
 #include "foundation/prefs/custom_player_prefs.h"
+#include "foundation/utils/custom_gui.h"
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
 #include "game/screens/menu/ui_daily_gift.h"
@@ -220,12 +220,6 @@ void Game::DebugGUI() {
   }
   if (engine::DebugGui::Button("Add Gold")) Player::AddCoins(999999999);
   engine::DebugGui::EndWindow();
-}
-
-void RegisterFlowTypes() {
-  engine::ComponentRegistry::Register<Game>();
-  engine::ComponentRegistry::Register<SceneArena>();
-  engine::ComponentRegistry::Register<ScenePlayer>();
 }
 
 }  // namespace game

@@ -127,6 +127,4 @@ class Game final : public engine::Behaviour {
   int roundsFinished = 0;
 };
 
-void RegisterFlowTypes();
-
 }  // namespace game

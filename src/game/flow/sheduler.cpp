@@ -1,6 +1,7 @@
 #include "game/flow/sheduler.h"
 
 #include "engine/core/application.h"
+#include "engine/core/outliving_routines.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
@@ -30,7 +31,7 @@ engine::Event<>& Sheduler::OnGameQuit() { return State().OnGameQuit; }
 
 engine::RoutineHandle Sheduler::PlayRoutine(engine::Routine routine) {
   if (!State().instance) Init();
-  return engine::StartCoroutine(State().instance.Get(), std::move(routine));
+  return engine::OutlivingRoutines::Play(std::move(routine));
 }
 
 void Sheduler::Awake() {

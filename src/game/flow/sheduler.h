@@ -1,11 +1,14 @@
 // Application lifecycle events for modules that are not scene objects (the offline bank,
-// the reminders), and a routine runner that outlives every scene object.
+// the reminders), and a routine runner that outlives every scene object (the engine's
+// OutlivingRoutines: the one runner of its kind).
 //   Sheduler::OnGameFocus().Subscribe([](bool focus) { if (!focus) OfflineReward::SetLastGameDate(); });
 //   Sheduler::PlayRoutine(PlayBreakSound());   // keeps running after its caller is destroyed
 // A start-up hook (RegisterSheduler) makes the runner object before the first scene loads;
 // it survives scene loads for the rest of the run. Focus and quit come from the runtime's
 // OnApplicationFocus / OnApplicationQuit. Handlers run in subscription order; one added
 // during a raise first runs at the next raise. Main thread only.
+// Not to be confused with foundation::Scheduler, the delayed-call scheduler of the in-house
+// library (calls after a delay or on a period, on the main thread).
 // Does not do: pause notifications, or raising quit when the platform never reports one.
 #pragma once
 

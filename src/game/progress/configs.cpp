@@ -49,8 +49,12 @@ std::shared_ptr<engine::Prefab> LoadPrefabAt(const std::string& path, const char
 
 // ---- Levels --------------------------------------------------------------------------
 
-std::shared_ptr<engine::Prefab> LevelConfig::LoadBackTemplate() const { return LoadPrefabAt(BackTemplate, "background"); }
-std::shared_ptr<engine::Prefab> LevelConfig::LoadPinataTemplate() const { return LoadPrefabAt(PinataTemplate, "pinata"); }
+std::shared_ptr<engine::Prefab> LevelConfig::LoadBackTemplate() const {
+  return LoadPrefabAt(BackTemplate, "background");
+}
+std::shared_ptr<engine::Prefab> LevelConfig::LoadPinataTemplate() const {
+  return LoadPrefabAt(PinataTemplate, "pinata");
+}
 
 const Levels& Levels::Instance() {
   auto& cache = Cache();
@@ -149,12 +153,6 @@ void PlayerConfig::Validate() const {
   // The speed formulas divide by Speed and take SpeedMax - Speed in unsigned arithmetic.
   if (Speed == 0) Fail(name + ", field 'Speed': must be above 0");
   if (SpeedMax < Speed) Fail(name + ", field 'SpeedMax': must not be below Speed");
-}
-
-void RegisterProgressTypes() {
-  engine::AssetRegistry::Register<Levels>();
-  engine::AssetRegistry::Register<Arsenal>();
-  engine::AssetRegistry::Register<PlayerConfig>();
 }
 
 }  // namespace game

@@ -77,8 +77,8 @@ class Levels final : public engine::Asset {
 // One weapon. Returned by value; a weapon without a record reads as all zeros.
 struct WeaponConfig {
   TypeWeapon Type = TypeWeapon::Ak;
-  std::string Sprite;    // picture path under assets/, for the shop
-  std::string Template;  // prefab path under assets/: the weapon the shooter holds
+  std::string Sprite;       // picture path under assets/, for the shop
+  std::string Template;     // prefab path under assets/: the weapon the shooter holds
   std::uint32_t Price = 0;  // 0: owned and selected from the first start
   std::uint32_t AmmoBase = 0;
   std::uint32_t AmmoUpgrade = 0;
@@ -154,8 +154,5 @@ class PlayerConfig final : public engine::Asset {
   std::uint32_t offlineRewardUpgrade = 0;  // percent per level
   std::uint32_t bonusCoinsUpgrade = 0;     // percent per level
 };
-
-// Registers Levels, Arsenal and PlayerConfig with the asset registry. Call once at start-up.
-void RegisterProgressTypes();
 
 }  // namespace game

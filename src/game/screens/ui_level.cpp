@@ -53,9 +53,4 @@ void UILevel::Fields(engine::FieldVisitor& v) {
   v("textCoins", textCoins);
 }
 
-void RegisterLevelScreenTypes() {
-  engine::ComponentRegistry::Register<UILevel>();
-  engine::ComponentRegistry::Register<UILevelResult>();
-}
-
 }  // namespace game

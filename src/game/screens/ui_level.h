@@ -55,7 +55,4 @@ class UILevel final : public UITweensUnit<UnitResult> {
   engine::Vector2 saveTopWithBannerOffset{};
 };
 
-// UILevel and UILevelResult. Idempotent.
-void RegisterLevelScreenTypes();
-
 }  // namespace game

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui.h"
-#include "foundation/custom_debug.h"
 #include "foundation/localisation/gcn.h"
 #include "foundation/localisation/language.h"
+#include "foundation/register.h"
+#include "foundation/utils/custom_debug.h"
 #include "testing/runtime_fixture.h"
 
 namespace foundation {
@@ -19,7 +20,7 @@ class LocalisationManagerTest : public pinata_testing::RuntimeTest {
  protected:
   LocalisationManagerTest() {
     Rt().SetDebugBuild(true);  // the table loader reports through the debug log
-    RegisterLocalisationTypes();
+    foundation::RegisterFoundationTypes();
   }
   LocalisationManager* MakeManager() {
     return engine::GameObject::Create("Localisation")->AddComponent<LocalisationManager>();
@@ -70,8 +71,8 @@ TEST_F(LocalisationManagerTest, ChangeLanguagePicksTheServingAssetWithItsFontsAn
   auto title = std::make_shared<FontData>("Title data", "DejaVu Sans");
   m->SetFontsData({main, title});
   m->SetDefaultLanguageAsset({{SystemLanguage::English}, Text("Title\n"), Text("K,hello\n"), "English"});
-  m->SetOtherLanguagesAssets({{{SystemLanguage::ChineseSimplified, SystemLanguage::Chinese}, nullptr,
-                               Text("K,你好\n"), "Chinese"}});
+  m->SetOtherLanguagesAssets(
+      {{{SystemLanguage::ChineseSimplified, SystemLanguage::Chinese}, nullptr, Text("K,你好\n"), "Chinese"}});
   int changed = 0;
   LocalisationManager::OnLanguageChanged().Subscribe([&] { ++changed; });
 

@@ -15,12 +15,14 @@
 #include "foundation/register.h"
 #include "game/arena/coins/coin.h"
 #include "game/arena/pinata/pinata.h"
-#include "game/arena/register_arena.h"
+#include "game/arena/register.h"
 #include "game/arena/weapons/shell.h"
 #include "game/progress/configs.h"
+#include "game/progress/register.h"
 #include "game/screens/framework/framework.h"
+#include "game/screens/register.h"
 #include "game/screens/ui_level.h"
-#include "platform/platform_types.h"
+#include "platform/register.h"
 #include "testing/runtime_fixture.h"
 #include "tween/register.h"
 
@@ -41,8 +43,7 @@ class ArenaTest : public pinata_testing::RuntimeTest {
     tween::RegisterTweenTypes();
     platform::RegisterPlatformTypes();
     RegisterProgressTypes();
-    RegisterScreenFrameworkTypes();
-    RegisterLevelScreenTypes();
+    RegisterScreenTypes();
     RegisterArenaTypes();
     // Two level looks of our own, so the rounds below do not follow the shipped balance.
     engine::Json levelsJson = engine::Json::parse(R"({

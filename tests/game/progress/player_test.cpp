@@ -7,6 +7,7 @@
 
 #include "engine/prefs/preference_storage.h"
 #include "foundation/prefs/custom_player_prefs.h"
+#include "game/progress/register.h"
 #include "progress_fixture.h"
 
 namespace game {

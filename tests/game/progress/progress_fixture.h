@@ -7,6 +7,7 @@
 #include "engine/core/assets.h"
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
+#include "game/progress/register.h"
 #include "testing/runtime_fixture.h"
 
 namespace game::testing {

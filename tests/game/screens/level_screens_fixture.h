@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "ads/ads_manager_info.h"
-#include "ads/ads_types.h"
-#include "device/recording_java.h"
+#include "ads/register.h"
+#include "desktop/recording_java.h"
 #include "engine/core/prefab.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui.h"
 #include "foundation/localisation/gcn.h"
 #include "foundation/register.h"
 #include "game/progress/configs.h"
+#include "game/progress/register.h"
 #include "game/screens/framework/framework.h"
+#include "game/screens/register.h"
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
 #include "testing/runtime_fixture.h"
@@ -29,11 +31,9 @@ class LevelScreensTest : public pinata_testing::RuntimeTest {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     foundation::RegisterFoundationTypes();
-    foundation::RegisterLocalisationTypes();
     ads::RegisterAdsTypes();
     RegisterProgressTypes();
-    RegisterScreenFrameworkTypes();
-    RegisterLevelScreenTypes();
+    RegisterScreenTypes();
     engine::RenderSystem::Get().SetOutputSize(1080, 1920);
     engine::Screen::SetSize(1080, 1920);
     canvas = engine::GameObject::Create("Canvas");
@@ -75,7 +75,7 @@ class LevelScreensTest : public pinata_testing::RuntimeTest {
   }
 
   engine::GameObject* canvas = nullptr;
-  std::shared_ptr<device::RecordingJava> java = std::make_shared<device::RecordingJava>();
+  std::shared_ptr<desktop::RecordingJava> java = std::make_shared<desktop::RecordingJava>();
 };
 
 }  // namespace game::testing

@@ -11,8 +11,8 @@
 #include "engine/core/time.h"
 #include "engine/debug/debug_gui.h"
 #include "engine/physics/physics.h"
-#include "foundation/custom_gui.h"
 #include "foundation/pool/object_pool.h"
+#include "foundation/utils/custom_gui.h"
 #include "game/arena/coins/coin.h"
 
 namespace game {

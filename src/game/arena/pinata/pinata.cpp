@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/outliving_routines.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -14,7 +15,6 @@
 #include "engine/render/line_renderer.h"
 #include "game/arena/coins/coin_spawner.h"
 #include "game/arena/effects/effect.h"
-#include "game/arena/pinata/outliving_routines.h"
 #include "game/arena/weapons/shell.h"
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
@@ -208,7 +208,7 @@ void Pinata::Break() {
   }
 
   // On the outliving runner: the pinata is gone long before a late sound would play.
-  OutlivingRoutines::Play(PlayBreakSound(delay, destroyClip));
+  engine::OutlivingRoutines::Play(PlayBreakSound(delay, destroyClip));
 
   // Copied first: the arena's handler may start things that replace this pinata's fields.
   std::function<void()> notify = onBreak;

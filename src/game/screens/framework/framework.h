@@ -1,5 +1,5 @@
-// The screen unit framework in one include, and the registration of its component types.
-//   game::RegisterScreenFrameworkTypes();   // at start-up, after engine::RegisterUiTypes
+// The screen unit framework in one include.
+//   #include "game/screens/framework/framework.h"
 #pragma once
 
 #include "game/screens/framework/show_hide_tweens.h"
@@ -7,10 +7,3 @@
 #include "game/screens/framework/tween_image_color.h"
 #include "game/screens/framework/ui_showable.h"
 #include "game/screens/framework/unit.h"
-
-namespace game {
-
-// ShowHideTweens, TweenAnchorPosition, TweenImageColor, UIShowable. Idempotent.
-void RegisterScreenFrameworkTypes();
-
-}  // namespace game

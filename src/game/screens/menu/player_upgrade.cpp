@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "foundation/format.h"
 #include "foundation/localisation/lang.h"
 #include "foundation/localisation/language.h"
+#include "foundation/utils/format.h"
 #include "game/progress/economy_math.h"
 #include "game/progress/player.h"
 #include "game/screens/menu/multi_image_button.h"

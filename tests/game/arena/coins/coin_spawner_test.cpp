@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/debug/debug_gui.h"
 #include "engine/physics/physics.h"
-#include "foundation/custom_gui.h"
+#include "foundation/utils/custom_gui.h"
 #include "game/arena/coins/coin_fixture.h"
 
 namespace game {

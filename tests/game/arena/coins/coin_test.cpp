@@ -4,7 +4,7 @@
 
 #include "engine/physics/physics.h"
 #include "game/arena/coins/coin_fixture.h"
-#include "game/arena/register_items.h"
+#include "game/arena/layers.h"
 #include "tween/tween_scale.h"
 
 namespace game {
@@ -129,7 +129,7 @@ TEST_F(CoinBehaviourTest, SpinsAboutTheVerticalAxis) {
 }
 
 TEST_F(CoinBehaviourTest, ItemLayersLetShellsThroughCoinsAndTheShooterAndCoinsThroughThePinata) {
-  ConfigureArenaItemLayers();
+  ConfigureArenaLayers();
   using engine::Physics2D;
   EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(kLayerShell, kLayerCoin));
   EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(kLayerShell, kLayerShooter));

@@ -12,8 +12,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_system.h"
 #include "foundation/register.h"
-#include "game/arena/register_items.h"
-#include "platform/platform_types.h"
+#include "game/arena/register.h"
+#include "platform/register.h"
 #include "testing/runtime_fixture.h"
 #include "tween/register.h"
 
@@ -28,7 +28,7 @@ class ArenaItemTest : public pinata_testing::RuntimeTest {
     foundation::RegisterFoundationTypes();
     tween::RegisterTweenTypes();
     platform::RegisterPlatformTypes();
-    game::RegisterArenaItemTypes();
+    game::RegisterArenaTypes();
   }
 
   static std::shared_ptr<engine::Prefab> MakeTemplate(const std::string& path, const engine::Json& root) {

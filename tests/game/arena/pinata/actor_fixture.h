@@ -18,12 +18,13 @@
 #include "engine/render/render_system.h"
 #include "foundation/register.h"
 #include "game/arena/coins/coin.h"
+#include "game/arena/layers.h"
 #include "game/arena/pinata/pinata.h"
-#include "game/arena/register_actors.h"
-#include "game/arena/register_arena.h"
-#include "game/arena/register_items.h"
+#include "game/arena/register.h"
 #include "game/arena/weapons/shell.h"
 #include "game/progress/configs.h"
+#include "game/progress/register.h"
+#include "game/screens/register.h"
 #include "game/screens/ui_level.h"
 #include "testing/runtime_fixture.h"
 #include "tween/register.h"
@@ -42,9 +43,7 @@ class ActorTest : public pinata_testing::RuntimeTest {
     tween::RegisterTweenTypes();
     foundation::RegisterFoundationTypes();
     game::RegisterProgressTypes();
-    game::RegisterArenaItemTypes();
-    game::RegisterLevelScreenTypes();
-    game::RegisterActorTypes();
+    game::RegisterScreenTypes();
     game::RegisterArenaTypes();  // also tells Player how weapon templates give their magazine size
     engine::Time::SetFixedDeltaTime(1.0f / 60.0f);
     game::ConfigureArenaLayers();

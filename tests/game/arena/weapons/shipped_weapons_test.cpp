@@ -4,9 +4,11 @@
 #include "engine/physics/physics.h"
 #include "game/arena/effects/effect.h"
 #include "game/arena/effects/item_fixture.h"
+#include "game/arena/layers.h"
 #include "game/arena/weapons/shell.h"
 #include "game/arena/weapons/weapon.h"
 #include "game/progress/configs.h"
+#include "game/progress/register.h"
 
 namespace game {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/screens/framework/framework.h"
+#include "game/screens/register.h"
 #include "testing/runtime_fixture.h"
 
 namespace game::testing {
@@ -13,7 +14,7 @@ class FrameworkTest : public pinata_testing::RuntimeTest {
  protected:
   FrameworkTest() {
     engine::RegisterUiTypes();
-    RegisterScreenFrameworkTypes();
+    RegisterScreenTypes();
     engine::Screen::SetSize(1080, 1920);
     canvasObject = engine::GameObject::Create("Canvas");
     canvasObject->AddComponent<engine::ui::Canvas>();

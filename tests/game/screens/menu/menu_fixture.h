@@ -15,9 +15,11 @@
 #include "foundation/register.h"
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
+#include "game/progress/register.h"
 #include "game/screens/framework/framework.h"
-#include "game/screens/menu/register_menu.h"
-#include "platform/platform_types.h"
+#include "game/screens/menu/prefabs.h"
+#include "game/screens/register.h"
+#include "platform/register.h"
 #include "testing/runtime_fixture.h"
 
 namespace game::testing {
@@ -37,11 +39,9 @@ class MenuTest : public pinata_testing::RuntimeTest {
     engine::RegisterAudioTypes();
     engine::RegisterUiTypes();
     foundation::RegisterFoundationTypes();
-    foundation::RegisterLocalisationTypes();
     platform::RegisterPlatformTypes();
     RegisterProgressTypes();
-    RegisterScreenFrameworkTypes();
-    RegisterMenuTypes();
+    RegisterScreenTypes();
     // The shipped weapon templates name the arena's weapon; the stand-in reads them here.
     engine::ComponentRegistry::Register<FakeWeapon>();
     engine::Screen::SetSize(1080, 1920);

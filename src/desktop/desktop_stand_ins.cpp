@@ -1,0 +1,76 @@
+#include "desktop/desktop_stand_ins.h"
+
+#include "desktop/ad_overlay.h"
+#include "desktop/camera_shake.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "platform/gk_activity.h"
+#include "platform/gk_android_java.h"
+#include "platform/vibration.h"
+
+namespace desktop {
+
+namespace {
+using platform::JavaArgs;
+using platform::JavaValue;
+
+template <class T>
+bool Arg(const JavaArgs& args, std::size_t i, T& out) {
+  if (i >= args.size()) return false;
+  if (auto* p = std::get_if<T>(&args[i])) {
+    out = *p;
+    return true;
+  }
+  return false;
+}
+
+void AddGkActivity(DesktopJava& java) {
+  const std::string cls = platform::GkAndroidJavaSingletone<platform::GkActivity>::ClassName();
+  java.OnStatic(cls, platform::GkActivity::METHOD_IS_NEED_TO_UPDATE, [](const JavaArgs&) { return JavaValue(false); });
+  java.OnStatic(cls, platform::GkActivity::METHOD_SET_DEBUG_ENABLE, [](const JavaArgs& a) {
+    bool on = false;
+    if (Arg(a, 0, on)) engine::Log::Debug(std::string("GkActivity: debug ") + (on ? "on" : "off"));
+    return JavaValue{};
+  });
+  java.OnStatic(cls, platform::GkActivity::METHOD_SHOW_TOAST, [](const JavaArgs& a) {
+    std::string text;
+    Arg(a, 0, text);
+    engine::Log::Info("Toast: " + text);
+    return JavaValue{};
+  });
+  java.OnStatic(cls, platform::GkActivity::METHOD_SHOW_POPUP, [](const JavaArgs& a) {
+    std::string title;
+    Arg(a, 0, title);
+    engine::Log::Info("Popup (no system popups on this build): " + title);
+    return JavaValue{};
+  });
+}
+
+void AddGkVibration(DesktopJava& java) {
+  const std::string cls = platform::GkAndroidJavaSingletone<platform::GkVibrationManager>::ClassName();
+  java.OnStatic(cls, platform::GkVibrationManager::METHOD_PLAY_VIBRATION, [](const JavaArgs& a) {
+    std::int64_t ms = 0;
+    std::int32_t amplitude = 0;
+    bool low = false;
+    if (a.size() != 3 || !Arg(a, 0, ms) || !Arg(a, 1, amplitude) || !Arg(a, 2, low)) {
+      engine::Log::Warning("GkVibration: PlayVibration needs (long, int, boolean); ignored");
+      return JavaValue{};
+    }
+    PlayDesktopVibration(ms, amplitude, low);
+    return JavaValue{};
+  });
+}
+}  // namespace
+
+DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions) {
+  DesktopStandIns s;
+  s.java = std::make_shared<DesktopJava>();
+  s.publisher = PublisherActivity::Create(std::move(publisherOptions));
+  s.java->SetStaticField(platform::kEnginePlayerClass, platform::kCurrentActivityField, s.publisher->Attach(*s.java));
+  AddGkActivity(*s.java);
+  AddGkVibration(*s.java);
+  platform::JavaBridge::Install(s.java);
+  return s;
+}
+
+}  // namespace desktop

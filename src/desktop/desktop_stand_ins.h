@@ -1,0 +1,26 @@
+// Installs what stands behind the Java bridges on this desktop build.
+//   desktop::RegisterDesktopTypes();   // desktop/register.h
+//   auto standIns = desktop::InstallDesktopStandIns({.autoClose = headless});
+// After it: the engine's player class answers the publisher's activity as its current
+// activity; the in-house library's classes used by the game (GkActivity,
+// GkVibrationManager) have handlers; other classes and methods are logged once and answer
+// defaults. Other stand-ins can be added with standIns.java->OnStatic(...).
+// Does not do: create the ads bridge (the game scene carries AdsManagerInfo).
+#pragma once
+
+#include <memory>
+
+#include "desktop/desktop_java.h"
+#include "desktop/publisher_activity.h"
+
+namespace desktop {
+
+struct DesktopStandIns {
+  std::shared_ptr<DesktopJava> java;
+  std::shared_ptr<PublisherActivity> publisher;
+};
+
+// Makes the stand-ins and installs them as the current runtime's Java bridge.
+DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions = {});
+
+}  // namespace desktop

@@ -1,0 +1,146 @@
+#include "desktop/publisher_activity.h"
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/web/web.h"
+
+namespace desktop {
+
+namespace {
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+}
+
+std::shared_ptr<PublisherActivity> PublisherActivity::Create(PublisherOptions options) {
+  return std::shared_ptr<PublisherActivity>(new PublisherActivity(std::move(options)));
+}
+
+PublisherActivity::PublisherActivity(PublisherOptions o) : options(std::move(o)) {
+  thread = std::thread([this] { Run(); });
+}
+
+PublisherActivity::~PublisherActivity() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  wake.notify_all();
+  thread.join();
+}
+
+platform::JavaRef PublisherActivity::Attach(DesktopJava& java) {
+  std::weak_ptr<PublisherActivity> weak = shared_from_this();
+  java.OnInstance(CLASS_NAME, "setListener", [weak](const platform::JavaArgs& args) -> platform::JavaValue {
+    auto self = weak.lock();
+    if (!self) return {};
+    auto* p = args.size() == 1 ? std::get_if<platform::JavaProxyPtr>(&args[0]) : nullptr;
+    if (!p || !*p || (*p)->JavaInterface() != LISTENER_INTERFACE) {
+      engine::Log::Warning("Publisher: setListener needs an ExActivityListener; ignored");
+      return {};
+    }
+    self->setListener(*p);
+    return {};
+  });
+  java.OnInstance(CLASS_NAME, "receiveKyroMessage", [weak](const platform::JavaArgs& args) -> platform::JavaValue {
+    auto self = weak.lock();
+    if (!self) return {};
+    auto* s = args.size() == 1 ? std::get_if<std::string>(&args[0]) : nullptr;
+    if (!s) {
+      engine::Log::Warning("Publisher: receiveKyroMessage needs one text; ignored");
+      return {};
+    }
+    self->receiveKyroMessage(*s);
+    return {};
+  });
+  java.Keep(shared_from_this());
+  return java.NewObject(CLASS_NAME);
+}
+
+void PublisherActivity::setListener(platform::JavaProxyPtr l) {
+  std::lock_guard lock(mutex);
+  listener = std::move(l);
+}
+
+void PublisherActivity::receiveKyroMessage(const std::string& message) {
+  engine::Json j;
+  if (!engine::ParseJsonSafely(message, j, kMaxMessageBytes, 8) || !j.is_object()) {
+    engine::Log::Warning("Publisher: a command that is not a JSON object was ignored");
+    return;
+  }
+  auto text = [&](const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  std::string cmd = text("cmd");
+  if (cmd == "2") {
+    initialised = true;
+    exitFlag = text("exit") == "1";
+    engine::Log::Info(std::string("Publisher: ads initialised") + (exitFlag ? " (force exit on)" : ""));
+  } else if (cmd == "5") {
+    engine::Log::Info("Publisher: more games (nothing to show on this build)");
+  } else if (cmd == "6") {
+    Show(AdKind::Rewarded);
+  } else if (cmd == "7") {
+    Show(AdKind::Interstitial);
+  } else if (cmd == "10") {
+    if (!banner) banner = AdBanner::Show();
+  } else if (cmd == "11") {
+    if (auto* b = banner.Get()) engine::Destroy(b->GetGameObject());
+    banner = nullptr;
+  } else if (cmd == "30") {
+    OpenPrivacyPage();
+  } else {
+    engine::Log::Warning("Publisher: unknown command '" + cmd + "' ignored");
+  }
+}
+
+void PublisherActivity::Show(AdKind kind) {
+  if (showing) {
+    engine::Log::Info("Publisher: an ad is already showing; the request is refused");
+    return;
+  }
+  float seconds = kind == AdKind::Rewarded ? options.rewardedSeconds : options.interstitialSeconds;
+  std::weak_ptr<PublisherActivity> weak = shared_from_this();
+  showing = AdOverlay::Show(kind, seconds, options.autoClose, [weak](const std::string& message) {
+    if (auto self = weak.lock()) self->Answer(message);
+  });
+}
+
+void PublisherActivity::OpenPrivacyPage() {
+  std::filesystem::path page = options.privacyPage;
+  if (page.empty()) page = engine::Runtime::Current().AssetsDir() / "desktop" / "privacy.html";
+  engine::Web::OpenLocalFile(page);
+}
+
+void PublisherActivity::Answer(std::string message) {
+  {
+    std::lock_guard lock(mutex);
+    queue.push_back(std::move(message));
+  }
+  wake.notify_all();
+}
+
+bool PublisherActivity::WaitForAnswers(int timeoutMs) {
+  std::unique_lock lock(mutex);
+  return idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return queue.empty() && !delivering; });
+}
+
+void PublisherActivity::Run() {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    wake.wait(lock, [this] { return stopping || !queue.empty(); });
+    if (stopping) break;
+    std::string message = std::move(queue.front());
+    queue.pop_front();
+    platform::JavaProxyPtr l = listener;
+    delivering = true;
+    lock.unlock();
+    // Delivered on this thread, as the Java side does; the listener hands it on.
+    if (!l || !l->Invoke("sendToKyro", {message})) engine::Log::Warning("Publisher: no listener for " + message);
+    lock.lock();
+    delivering = false;
+    if (queue.empty()) idle.notify_all();
+  }
+}
+
+}  // namespace desktop

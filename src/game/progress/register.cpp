@@ -1,0 +1,14 @@
+#include "game/progress/register.h"
+
+#include "engine/core/registry.h"
+#include "game/progress/configs.h"
+
+namespace game {
+
+void RegisterProgressTypes() {
+  engine::AssetRegistry::Register<Levels>();
+  engine::AssetRegistry::Register<Arsenal>();
+  engine::AssetRegistry::Register<PlayerConfig>();
+}
+
+}  // namespace game
