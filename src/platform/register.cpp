@@ -1,10 +1,16 @@
 #include "platform/register.h"
 
 #include "engine/core/registry.h"
+#include "platform/gk_admob.h"
+#include "platform/gk_ironsource.h"
 #include "platform/vibration.h"
 
 namespace platform {
 
-void RegisterPlatformTypes() { engine::AssetRegistry::Register<GkVibrationSettings>(); }
+void RegisterPlatformTypes() {
+  engine::AssetRegistry::Register<GkVibrationSettings>();
+  engine::AssetRegistry::Register<GkIronSourceSettings>();
+  engine::AssetRegistry::Register<GkAdmobSettings>();
+}
 
 }  // namespace platform
