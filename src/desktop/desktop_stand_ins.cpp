@@ -69,6 +69,8 @@ DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions) {
   s.java->SetStaticField(platform::kEnginePlayerClass, platform::kCurrentActivityField, s.publisher->Attach(*s.java));
   AddGkActivity(*s.java);
   AddGkVibration(*s.java);
+  s.promo = PromoFetcherStandIn::Create({});
+  s.promo->Attach(*s.java);
   platform::JavaBridge::Install(s.java);
   return s;
 }

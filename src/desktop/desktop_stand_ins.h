@@ -3,7 +3,7 @@
 //   auto standIns = desktop::InstallDesktopStandIns({.autoClose = headless});
 // After it: the engine's player class answers the publisher's activity as its current
 // activity; the in-house library's classes used by the game (GkActivity,
-// GkVibrationManager) have handlers; other classes and methods are logged once and answer
+// GkVibrationManager, GkPromoFetchManager) have handlers; other classes and methods are logged once and answer
 // defaults. Other stand-ins can be added with standIns.java->OnStatic(...).
 // Does not do: create the ads bridge (the game scene carries AdsManagerInfo).
 #pragma once
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "desktop/desktop_java.h"
+#include "desktop/promo_stand_in.h"
 #include "desktop/publisher_activity.h"
 
 namespace desktop {
@@ -18,6 +19,7 @@ namespace desktop {
 struct DesktopStandIns {
   std::shared_ptr<DesktopJava> java;
   std::shared_ptr<PublisherActivity> publisher;
+  std::shared_ptr<PromoFetcherStandIn> promo;
 };
 
 // Makes the stand-ins and installs them as the current runtime's Java bridge.

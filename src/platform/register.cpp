@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "platform/gk_admob.h"
 #include "platform/gk_ironsource.h"
+#include "platform/promo_fetch.h"
 #include "platform/vibration.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ void RegisterPlatformTypes() {
   engine::AssetRegistry::Register<GkVibrationSettings>();
   engine::AssetRegistry::Register<GkIronSourceSettings>();
   engine::AssetRegistry::Register<GkAdmobSettings>();
+  engine::AssetRegistry::Register<GkPromoFetchSettings>();
 }
 
 }  // namespace platform

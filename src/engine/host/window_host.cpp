@@ -14,6 +14,7 @@
 #include "engine/debug/debug_gui.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "engine/web/web.h"
 
 namespace engine {
 namespace {
@@ -121,6 +122,8 @@ bool WindowHost::Open() {
   window = w;
   appliedVSync = vsync ? 1 : 0;
   rt.Module<RenderSystem>().SetBackend(std::move(backend));
+  // A player's machine: reachability is what the system's routes say.
+  Web::SetFollowSystemReachability(true);
   closed = false;
   lastCounter = 0;
   return true;

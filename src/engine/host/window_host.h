@@ -5,7 +5,7 @@
 // Pacing: with Time::VSyncCount() > 0 the present waits for the display; otherwise frames
 // are spaced to Time::TargetFrameRate() (60 when it is -1 or 0). The frame delta is
 // measured and clamped to MaxFrameDelta, so a stall or a dragged window does not throw
-// physics and routines forward.
+// physics and routines forward. An open window follows the system's reachability.
 // Does not do: headless runs (HeadlessHost with UseOffscreenRendering), audio devices.
 #pragma once
 

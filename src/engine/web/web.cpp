@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/web/reachability.h"
 
 extern char** environ;
 
@@ -42,6 +43,7 @@ struct WebModule {
   std::vector<std::string> launcher{"xdg-open"};
   std::string lastOpened;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool followSystem = false;
   std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
   std::vector<Worker> workers;
 
@@ -127,7 +129,16 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
-WebResponse Transfer(const std::string& url, const std::string& form, const WebOptions& opt,
+// A header line that could smuggle a second header or a body is refused whole.
+bool PlainHeader(std::string_view h) {
+  if (h.empty() || h.size() > kMaxUrlLength || h.find(':') == std::string_view::npos || h.front() == ':') return false;
+  for (unsigned char c : h)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// `form` null: a GET.
+WebResponse Transfer(const std::string& url, const std::string* form, const WebOptions& opt,
                      std::atomic<bool>* cancel) {
   WebResponse r;
   CURL* curl = curl_easy_init();
@@ -152,9 +163,16 @@ WebResponse Transfer(const std::string& url, const std::string& form, const WebO
   // Loopback never goes through a proxy taken from the environment.
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "PinataPop/1.0");
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
-  curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, form.c_str());
+  if (form) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(form->size()));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, form->c_str());
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+  curl_slist* headers = nullptr;
+  for (const auto& h : opt.headers) headers = curl_slist_append(headers, h.c_str());
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -166,6 +184,7 @@ WebResponse Transfer(const std::string& url, const std::string& form, const WebO
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
   r.status = status;
 
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
@@ -183,7 +202,8 @@ WebResponse Transfer(const std::string& url, const std::string& form, const WebO
   return r;
 }
 
-std::shared_ptr<detail::WebRequestState> Start(const std::string& url, const std::vector<Web::Field>& fields,
+// `fields` null: a GET.
+std::shared_ptr<detail::WebRequestState> Start(const std::string& url, const std::vector<Web::Field>* fields,
                                                const WebOptions& options,
                                                std::function<void(const WebResponse&)> done) {
   auto state = std::make_shared<detail::WebRequestState>();
@@ -200,14 +220,23 @@ std::shared_ptr<detail::WebRequestState> Start(const std::string& url, const std
     finish(std::move(r));
     return state;
   }
+  for (const auto& h : options.headers) {
+    if (!PlainHeader(h)) {
+      WebResponse r;
+      r.error = "a request header is not a plain \"Name: value\" line";
+      finish(std::move(r));
+      return state;
+    }
+  }
 
   GlobalInit();
   WebModule& m = Module();
   m.ReapFinished();
-  std::string form = Web::EncodeForm(fields);
+  bool post = fields != nullptr;
+  std::string form = post ? Web::EncodeForm(*fields) : std::string();
   std::shared_ptr<std::atomic<bool>> cancel = m.cancel;
-  std::thread t([url, form = std::move(form), options, cancel, finish = std::move(finish)]() mutable {
-    finish(Transfer(url, form, options, cancel.get()));
+  std::thread t([url, post, form = std::move(form), options, cancel, finish = std::move(finish)]() mutable {
+    finish(Transfer(url, post ? &form : nullptr, options, cancel.get()));
   });
   m.workers.push_back({std::move(t), state});
   return state;
@@ -263,12 +292,20 @@ WaitAwaiterBase WebRequest::Wait() const {
 }
 
 WebRequest Web::PostForm(const std::string& url, const std::vector<Field>& fields, const WebOptions& options) {
-  return WebRequest(Start(url, fields, options, nullptr));
+  return WebRequest(Start(url, &fields, options, nullptr));
 }
 
 void Web::PostForm(const std::string& url, const std::vector<Field>& fields,
                    std::function<void(const WebResponse&)> done, const WebOptions& options) {
-  Start(url, fields, options, std::move(done));
+  Start(url, &fields, options, std::move(done));
+}
+
+WebRequest Web::Get(const std::string& url, const WebOptions& options) {
+  return WebRequest(Start(url, nullptr, options, nullptr));
+}
+
+void Web::Get(const std::string& url, std::function<void(const WebResponse&)> done, const WebOptions& options) {
+  Start(url, nullptr, options, std::move(done));
 }
 
 std::string Web::EncodeForm(const std::vector<Field>& fields) {
@@ -305,7 +342,16 @@ bool Web::OpenUrlEnabled() { return Module().openEnabled; }
 void Web::SetBrowserLauncher(std::vector<std::string> argvPrefix) { Module().launcher = std::move(argvPrefix); }
 const std::string& Web::LastOpenedUrl() { return Module().lastOpened; }
 
-NetworkReachability Web::InternetReachability() { return Module().reachability; }
-void Web::SetInternetReachability(NetworkReachability value) { Module().reachability = value; }
+NetworkReachability Web::InternetReachability() {
+  WebModule& m = Module();
+  return m.followSystem ? SystemReachability() : m.reachability;
+}
+void Web::SetInternetReachability(NetworkReachability value) {
+  WebModule& m = Module();
+  m.reachability = value;
+  m.followSystem = false;
+}
+void Web::SetFollowSystemReachability(bool follow) { Module().followSystem = follow; }
+bool Web::FollowsSystemReachability() { return Module().followSystem; }
 
 }  // namespace engine

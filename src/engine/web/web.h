@@ -1,12 +1,14 @@
-// Web services of the engine: HTTPS form posts on a worker thread, opening an address in
-// the browser, and the internet reachability the host reports.
+// Web services of the engine: HTTPS form posts and GETs on a worker thread, opening an
+// address in the browser, and the internet reachability the host reports.
 //   WebRequest req = Web::PostForm("https://host/s/x.aspx", {{"gameid", "1028"}});
 //   co_await req.Wait();  if (req.Response().ok) Use(req.Response().body);
-// Posts are https only (redirects included), verify the server certificate, give up after
-// 5 s connecting and 10 s in total, and refuse answers above 64 KiB. The browser is started
+//   Web::Get("https://host/api/v3/config/", [](const WebResponse& r) { ... });
+// Requests are https only (redirects included), verify the server certificate, give up after
+// 5 s connecting and 10 s in total, and refuse answers above 64 KiB (each caller may raise
+// the cap for pictures). Extra headers are refused when they hold line breaks. The browser is started
 // with an argument vector, never through a shell, and only for http and https addresses.
-// Does not do: GET, uploads of files, cookies, caching, certificate pinning, or opening
-// the browser in headless runs (the host switches it on; otherwise the address is logged).
+// Does not do: uploads of files, cookies, caching, certificate pinning, or opening the
+// browser in headless runs (the host switches it on; otherwise the address is logged).
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,8 @@ struct WebOptions {
   long connectTimeoutMs = 5000;
   long totalTimeoutMs = 10000;
   std::size_t maxBytes = 64 * 1024;
+  // Extra request headers, "Name: value" each (an authorisation token, say).
+  std::vector<std::string> headers;
 };
 
 namespace detail {
@@ -67,6 +71,9 @@ class Web {
   // The same, with `done` run on the main thread (through Runtime::Post) when it ends.
   static void PostForm(const std::string& url, const std::vector<Field>& fields,
                        std::function<void(const WebResponse&)> done, const WebOptions& options = {});
+  // HTTPS GET; the same rules and errors as PostForm.
+  static WebRequest Get(const std::string& url, const WebOptions& options = {});
+  static void Get(const std::string& url, std::function<void(const WebResponse&)> done, const WebOptions& options = {});
   // "a=1&b=x%20y": percent-encoding of names and values.
   [[nodiscard]] static std::string EncodeForm(const std::vector<Field>& fields);
 
@@ -84,9 +91,14 @@ class Web {
   // The address given to the launcher by the last successful OpenURL/OpenLocalFile.
   [[nodiscard]] static const std::string& LastOpenedUrl();
 
-  // Reachability as the host reports it (a setting here; default: local area network).
+  // Reachability as the host reports it: the operating system's answer (SystemReachability
+  // in reachability.h) while the host follows the system, else a fixed setting (default:
+  // local area network; tests and headless runs).
   [[nodiscard]] static NetworkReachability InternetReachability();
+  // Fixes the answer (and stops following the system).
   static void SetInternetReachability(NetworkReachability value);
+  static void SetFollowSystemReachability(bool follow);
+  [[nodiscard]] static bool FollowsSystemReachability();
 };
 
 }  // namespace engine

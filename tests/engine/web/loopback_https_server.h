@@ -4,7 +4,9 @@
 //   server.SetAnswer(200, "\"{}\"");  ... "https://" + server.Host() + "/any/path" ...
 // Paths: "/echo" answers the request body; "/slow" waits 3 s first; "/chunked/N" sends N
 // bytes without a length; "/redirect-http" and "/redirect-https" redirect to "/echo";
-// every other path gives the answer set last. Each request is logged ("path body").
+// every other path gives the answer set last. GETs answer the same paths, and
+// "/file/NAME" answers the bytes given to ServeFile. Each request is logged: a POST as
+// "path body", a GET as "GET path <Authorization header>".
 // Header-only so that other test binaries can include it. Does not do: IPv6, keep-alive
 // tuning, more than one certificate.
 #pragma once
@@ -91,7 +93,14 @@ class LoopbackHttpsServer {
     std::filesystem::rename(dir / "answer.tmp", dir / "answer.json");
   }
 
-  // "path body" per request, in arrival order.
+  // Bytes answered to GET "/file/<name>" from now on (a picture, say).
+  void ServeFile(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(dir / "files");
+    std::ofstream(dir / "files" / (name + ".tmp"), std::ios::binary) << bytes;
+    std::filesystem::rename(dir / "files" / (name + ".tmp"), dir / "files" / name);
+  }
+
+  // One line per request, in arrival order (see the header).
   [[nodiscard]] std::vector<std::string> Requests() const {
     std::vector<std::string> lines;
     std::ifstream in(dir / "requests.log");
@@ -148,6 +157,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(body)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
+    def do_GET(self):
+        with open(os.path.join(work, "requests.log"), "ab") as f:
+            f.write(b"GET " + self.path.encode() + b" " + (self.headers.get("Authorization") or "").encode() + b"\n")
+        try:
+            if self.path.startswith("/file/"):
+                name = os.path.basename(self.path[6:])
+                try:
+                    with open(os.path.join(work, "files", name), "rb") as f:
+                        data = f.read()
+                except OSError:
+                    return self.send(404, b"")
+                return self.send(200, data)
+            self.answer(b"")
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
     def answer(self, body):
         p = self.path
         port = self.server.server_address[1]
@@ -192,5 +216,13 @@ server.serve_forever()
   pid_t pid = -1;
   int port = 0;
 };
+
+// One server per test binary, started on first use and stopped at exit; null when it
+// could not start.
+inline LoopbackHttpsServer* SharedLoopbackHttpsServer() {
+  static LoopbackHttpsServer server;
+  static const bool started = server.Start();
+  return started ? &server : nullptr;
+}
 
 }  // namespace pinata_testing

@@ -161,6 +161,43 @@ TEST_F(LoopbackWebTest, EndingTheRuntimeCancelsATransferInFlight) {
   EXPECT_EQ(req.Response().error, "cancelled");
 }
 
+TEST_F(LoopbackWebTest, GetSendsTheExtraHeadersAndReturnsTheBody) {
+  server->SetAnswer(200, "offers");
+  WebOptions o = Trusted();
+  o.headers = {"Authorization: Bearer t0k"};
+  auto r = Await(Web::Get(server->Url("/api/v3/config/"), o));
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.body, "offers");
+  auto reqs = server->Requests();
+  ASSERT_FALSE(reqs.empty());
+  EXPECT_EQ(reqs.back(), "GET /api/v3/config/ Bearer t0k");
+}
+
+TEST_F(LoopbackWebTest, GetKeepsTheSizeCapAndTheHttpsOnlyRedirects) {
+  WebOptions o = Trusted();
+  o.maxBytes = 1000;
+  auto big = Await(Web::Get(server->Url("/chunked/1001"), o));
+  EXPECT_FALSE(big.ok);
+  EXPECT_NE(big.error.find("larger than 1000"), std::string::npos) << big.error;
+  auto plain = Await(Web::Get(server->Url("/redirect-http"), Trusted()));
+  EXPECT_FALSE(plain.ok);
+}
+
+class RefusedHeader : public WebTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedHeader, FailsAtOnceWithoutTouchingTheNetwork) {
+  WebOptions o;
+  o.headers = {GetParam()};
+  auto req = Web::Get("https://127.0.0.1:1/x", o);
+  ASSERT_TRUE(req.IsDone());
+  EXPECT_FALSE(req.Response().ok);
+  EXPECT_NE(req.Response().error.find("header"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, RefusedHeader,
+                         ::testing::Values("Authorization: Bearer a\r\nX-Evil: 1", "Authorization: a\nb", "NoColon",
+                                           ": value", ""));
+
 // ---- browser ------------------------------------------------------------------------
 
 class BrowserTest : public WebTest {
