@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -181,13 +183,22 @@ std::string WriterText(std::int32_t n) {
   return std::string(static_cast<std::size_t>(500 + n % 700), static_cast<char>('a' + n % 26)) + std::to_string(n);
 }
 
+// What the writer tells the test through a pipe, one record per write (atomic on a pipe).
+struct WriterNote {
+  enum Kind : std::int32_t { Opened, Saving, Saved } kind;
+  std::int32_t n;  // Opened: the counter it found; Saving, Saved: the counter of that save
+};
+
 // A writer saves in a loop and is killed at random moments; after every kill the store
-// must open, pass SQLite's integrity check, and hold the last value the writer reported as
-// saved, or a later one, with all keys of that save agreeing.
+// must open, pass SQLite's integrity check and hold exactly what the writer's notes allow:
+// the last save it finished, or the one it had started when it died, with all keys of that
+// save agreeing. Every other round waits for a finished save before the kill, so the
+// writer makes progress however slow the machine is; the others may kill it while it opens
+// or even before it made the file.
 TEST_F(PreferenceStorageTest, SurvivesBeingKilledAtRandomMoments) {
   std::mt19937 rng(20240601);
   std::uniform_int_distribution<int> delayMicros(0, 25000);
-  std::int64_t lastReported = -1;
+  std::optional<std::int32_t> stored;  // the counter the file held after the last round
   constexpr int kKills = 80;
   for (int round = 0; round < kKills; ++round) {
     int fds[2];
@@ -196,51 +207,92 @@ TEST_F(PreferenceStorageTest, SurvivesBeingKilledAtRandomMoments) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
+      auto note = [&](WriterNote::Kind kind, std::int32_t n) {
+        WriterNote w{kind, n};
+        if (write(fds[1], &w, sizeof w) != sizeof w) _exit(4);
+      };
       PreferenceStorage s(File());
       std::int32_t n = s.TryGetInt("counter").value_or(0);
+      note(WriterNote::Opened, n);
       for (;;) {
         ++n;
         s.SetInt("counter", n);
         s.SetString("text", WriterText(n));
         s.SetFloat("half", static_cast<float>(n) / 2.0f);
+        note(WriterNote::Saving, n);
         if (!s.Save()) _exit(3);
-        std::int64_t saved = n;
-        if (write(fds[1], &saved, sizeof saved) != sizeof saved) _exit(4);
+        note(WriterNote::Saved, n);
       }
     }
     close(fds[1]);
+    bool opened = false;
+    std::optional<std::int32_t> found, saving, saved;
+    auto take = [&](const WriterNote& w) {
+      if (w.kind == WriterNote::Opened) {
+        opened = true;
+        found = w.n;
+      } else if (w.kind == WriterNote::Saving) {
+        saving = w.n;
+      } else {
+        saved = w.n;
+      }
+    };
+    WriterNote w{};
+    if (round % 2 == 1) {
+      // Blocks until a save is done, or until the writer is gone (end of the pipe).
+      while (!saved && read(fds[0], &w, sizeof w) == sizeof w) take(w);
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
-    std::int64_t v = 0;
-    while (read(fds[0], &v, sizeof v) == sizeof v) lastReported = std::max(lastReported, v);
+    while (read(fds[0], &w, sizeof w) == sizeof w) take(w);
     close(fds[0]);
+    SCOPED_TRACE("round " + std::to_string(round));
 
+    if (opened) {
+      EXPECT_EQ(*found, stored.value_or(0)) << "the writer did not find the last round's save";
+    }
+    // The last save that certainly landed, and the one that may have landed.
+    std::optional<std::int32_t> landed = saved ? saved : stored;
+    std::optional<std::int32_t> maybe;
+    if (saving && saving != saved) maybe = saving;
+    if (maybe) {
+      EXPECT_EQ(*maybe, landed.value_or(0) + 1);
+    }
+
+    if (!fs::exists(File())) {
+      // Killed before the store made its file: nothing was ever saved.
+      EXPECT_FALSE(opened);
+      EXPECT_FALSE(stored.has_value());
+      continue;
+    }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(File().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* check = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") << "round " << round;
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
     sqlite3_finalize(check);
     sqlite3_close(raw);
 
     PreferenceStorage s(File());
-    auto counter = s.TryGetInt("counter");
-    if (lastReported < 0 && !counter) continue;  // killed before the first save
-    ASSERT_TRUE(counter.has_value()) << "round " << round;
-    EXPECT_GE(*counter, lastReported) << "round " << round;
-    EXPECT_LE(*counter, lastReported + 1) << "round " << round;  // saved, not yet reported
-    const std::string* text = s.TryGetString("text");
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(*text, WriterText(*counter)) << "round " << round;
-    EXPECT_EQ(s.TryGetFloat("half"), static_cast<float>(*counter) / 2.0f) << "round " << round;
+    std::optional<std::int32_t> counter = s.TryGetInt("counter");
+    if (counter != landed) {
+      ASSERT_TRUE(maybe && counter) << "the store lost a finished save or holds one never made";
+      ASSERT_EQ(*counter, *maybe);
+    }
+    if (counter) {
+      const std::string* text = s.TryGetString("text");
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(*text, WriterText(*counter));
+      EXPECT_EQ(s.TryGetFloat("half"), static_cast<float>(*counter) / 2.0f);
+    }
     if (HasFailure()) return;
-    lastReported = *counter;  // durable now, whether or not it was reported
+    stored = counter;
   }
-  EXPECT_GT(lastReported, 0) << "the writer never got a save done";
+  EXPECT_GT(stored.value_or(0), 0) << "the writer never got a save done";
 }
 
 }  // namespace
