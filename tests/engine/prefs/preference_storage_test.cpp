@@ -268,8 +268,10 @@ TEST_F(PreferenceStorageTest, SurvivesBeingKilledAtRandomMoments) {
       EXPECT_FALSE(stored.has_value());
       continue;
     }
+    // Read-write: a writer killed inside a transaction leaves a hot journal, which only a
+    // connection that may write can roll back, as the store itself does when it opens.
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_stmt* check = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
