@@ -69,12 +69,14 @@ const ContactPoint2D& Collision2D::GetContact(int index) const {
 // ---- Collider2D ----------------------------------------------------------------------
 
 Collider2D::~Collider2D() {
-  if (fixtures.empty() && !ownBody && !syncQueued) return;
   PhysicsWorld* pw = PhysicsWorld::TryGet();
   if (!pw) return;
   auto& w = pw->Internal();
-  w.Forget(this);
+  // Even with nothing built, the exits of an earlier switch-off may still wait for the
+  // next step's dispatch and name this collider.
   w.ForgetCollider(this);
+  if (fixtures.empty() && !ownBody && !syncQueued) return;
+  w.Forget(this);
   DestroyFixtures(true);
   DestroyOwnBody();
   w.Drain();

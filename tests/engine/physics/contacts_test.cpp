@@ -111,6 +111,42 @@ TEST_F(Contacts, SwitchingAColliderOffAndOnExitsAndEntersAgain) {
   EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerExit"), 1);
 }
 
+// The exit of a collider switched off waits for the next step; destroying the collider
+// before then must leave nothing behind that still names it.
+struct SwitchOffCase {
+  const char* name;
+  bool deactivateObject;  // else the collider component is switched off
+};
+
+class SwitchedOffThenDestroyed : public Contacts, public ::testing::WithParamInterface<SwitchOffCase> {};
+
+TEST_P(SwitchedOffThenDestroyed, BeforeTheNextStepSendsNoExit) {
+  GameObject* zone = Wall("Zone", {0, 0}, {4, 4}, true);
+  GameObject* ball = Ball("Ball", {0, 0});
+  ball->GetComponent<Rigidbody2D>()->SetGravityScale(0.0f);
+  Record(ball);
+  Frames(2);
+  ASSERT_EQ(contacts.Count("Ball<-Zone:TriggerEnter"), 1);
+
+  if (GetParam().deactivateObject)
+    zone->SetActive(false);
+  else
+    zone->GetComponent<Collider2D>()->SetEnabled(false);
+  DestroyImmediate(zone);
+  Frames(2);
+
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerExit"), 0);
+  // The ball meets a new zone as a new contact.
+  Wall("Zone", {0, 0}, {4, 4}, true);
+  Frames(2);
+  EXPECT_EQ(contacts.Count("Ball<-Zone:TriggerEnter"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwitchedOffThenDestroyed,
+                         ::testing::Values(SwitchOffCase{"ObjectDeactivated", true},
+                                           SwitchOffCase{"ColliderSwitchedOff", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Contacts, TurningAroundKeepsTheTriggerContactsOfTheShape) {
   GameObject* shooter = Make("Shooter", {0, 0});
   shooter->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);

@@ -299,6 +299,7 @@ TEST_P(EquipTest, ChangingTheSelectedWeaponReequipsAtOnce) {
   game::ShooterBody* body = s->Body();
   game::Weapon* before = body->CurrentWeapon();
   ASSERT_TRUE(before);
+  engine::Ref<game::Weapon> beforeRef(before);  // a destroyed weapon is freed: ask the reference
 
   game::Player::SetCurrentWeapon(GetParam().type);
   game::Weapon* after = body->CurrentWeapon();
@@ -308,7 +309,7 @@ TEST_P(EquipTest, ChangingTheSelectedWeaponReequipsAtOnce) {
   EXPECT_EQ(body->Skeleton()->GetSkeleton().SkinName(), GetParam().skin);
   EXPECT_EQ(body->CurrentAimAnimation(), GetParam().aim);
   Step();
-  EXPECT_FALSE(before->IsAlive());
+  EXPECT_FALSE(beforeRef);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, EquipTest,
