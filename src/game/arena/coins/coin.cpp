@@ -18,20 +18,19 @@ constexpr float kCollectVolume = 0.3f;
 // Same tolerance as the routine clock, so a lifetime ends in the frame a wait would.
 constexpr double kClockEpsilon = 1e-7;
 
-// By type name: the coins need only the shooter's header, not its code, so they link (and
-// are tested) on their own.
-bool HasShooter(const engine::GameObject* go) {
-  if (!go) return false;
+// By type name, so a test can stand in for the shooter with any behaviour of that name.
+engine::Component* FindShooter(const engine::GameObject* go) {
+  if (!go) return nullptr;
   for (const auto& c : go->Components())
-    if (c->IsAlive() && c->TypeName() == Shooter::kTypeName) return true;
-  return false;
+    if (c->IsAlive() && c->TypeName() == Shooter::kTypeName) return c.get();
+  return nullptr;
 }
 
 // The shooter may carry its coin collider on a child of the object with its body.
-bool IsShooter(const engine::Collider2D& other) {
-  if (HasShooter(other.GetGameObject())) return true;
+engine::Component* FindShooter(const engine::Collider2D& other) {
+  if (engine::Component* c = FindShooter(other.GetGameObject())) return c;
   const engine::Rigidbody2D* rb = other.AttachedRigidbody();
-  return rb && HasShooter(rb->GetGameObject());
+  return rb ? FindShooter(rb->GetGameObject()) : nullptr;
 }
 
 }  // namespace
@@ -81,7 +80,13 @@ void Coin::Update() {
 
 void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
   // `live` also keeps a second shooter contact in the same step from collecting twice.
-  if (live && IsShooter(other)) Collect();
+  if (!live) return;
+  engine::Component* shooter = FindShooter(other);
+  if (!shooter) return;
+  // Collection is decided here alone: the total grows before the coin reports its end, so
+  // the arena, which ends the round on the last coin's end, always sees it counted.
+  if (auto* real = dynamic_cast<Shooter*>(shooter)) real->CollectCoin(Price);
+  Collect();
 }
 
 void Coin::Collect() {

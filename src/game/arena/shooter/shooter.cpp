@@ -380,12 +380,10 @@ void Shooter::Lock(bool value) {
   if (ShooterBody* b = shooterBody.Get()) b->Lock(value);
 }
 
-void Shooter::OnTriggerEnter2D(engine::Collider2D& other) {
-  Coin* coin = other.GetComponent<Coin>();
-  if (!coin) return;
+void Shooter::CollectCoin(std::uint32_t price) {
   // A round's total stops at the top of the range rather than wrapping to a few coins.
   std::uint32_t room = std::numeric_limits<std::uint32_t>::max() - coins;
-  coins += coin->Price < room ? coin->Price : room;
+  coins += price < room ? price : room;
   if (UILevel* u = ui.Get()) u->Coins(coins);
 }
 

@@ -174,12 +174,15 @@ class Shooter final : public engine::Behaviour {
   void Lock(bool value);
   // Value of the coins collected this round.
   [[nodiscard]] std::uint32_t Coins() const { return coins; }
+  // Adds a collected coin's value (saturating) and shows the total. The coin calls it when
+  // it touches the shooter, before it reports its own end, so the round's total never
+  // depends on which collider hears the contact first.
+  void CollectCoin(std::uint32_t price);
 
   [[nodiscard]] ShooterBody* Body() const { return shooterBody.Get(); }
   [[nodiscard]] ShooterLegs* Legs() const { return shooterLegs.Get(); }
 
   void Awake() override;
-  void OnTriggerEnter2D(engine::Collider2D& other) override;
   // "shooterBody", "shooterLegs" (looked up below the object when absent).
   void Fields(engine::FieldVisitor& v) override;
 

@@ -364,4 +364,32 @@ TEST_F(ShooterTest, CoinsFallingOnTheShooterAddTheirValue) {
 }
 
 }  // namespace
+// The arena ends the round on the last coin's end and reads the shooter's total then, so the
+// coin must be counted before it reports its end, whichever collider was made first (the
+// physics reports a contact to the earlier-made collider first).
+class CoinCollectionOrderTest : public ShooterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CoinCollectionOrderTest, ACoinIsCountedBeforeItReportsItsEnd) {
+  const bool coinFirst = GetParam();
+  auto coin = engine::AssetDatabase::Load<engine::Prefab>(kCoinTemplatePath);
+  engine::GameObject* c = coinFirst ? engine::Instantiate(*coin->Root(), Vector3{50.0f, 50.0f, 0.0f}, {}) : nullptr;
+  game::Shooter* s = MakeShooter();
+  ASSERT_TRUE(s);
+  s->Init(nullptr, nullptr);
+  s->StartLevel(MakeTarget({0.0f, 5.0f, 0.0f}));
+  if (!c) c = engine::Instantiate(*coin->Root(), Vector3{50.0f, 50.0f, 0.0f}, {});
+  c->GetComponent<game::Coin>()->Init(25);
+  c->GetTransform()->SetPosition({s->GetTransform()->Position().x + 0.15f * s->Legs()->Direction(), 1.75f, 0.0f});
+  std::vector<std::uint32_t> totalsAtEnd;
+  auto token = game::Coin::OnCoinDestroy().Subscribe([&] { totalsAtEnd.push_back(s->Coins()); });
+  StepFrames(20);
+  game::Coin::OnCoinDestroy().Unsubscribe(token);
+  ASSERT_EQ(totalsAtEnd.size(), 1u);
+  EXPECT_EQ(totalsAtEnd[0], 25u);
+  EXPECT_EQ(s->Coins(), 25u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CreationOrder, CoinCollectionOrderTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CoinMadeFirst" : "ShooterMadeFirst"; });
+
 }  // namespace actors_test
