@@ -81,6 +81,17 @@ TEST_F(RoundTest, WonRoundEndsWithTheLastCoinThenPaysAndRaisesTheLevel) {
   EXPECT_EQ(bot->Reports()[0].Payout, paid[0].payout);
 }
 
+TEST_F(RoundTest, FirstRoundOfALaunchShowsTheWholeAmmunitionBeforeTheFirstTap) {
+  Step();
+  Weapon* weapon = Body()->CurrentWeapon();
+  ASSERT_NE(weapon, nullptr);
+  ASSERT_GT(weapon->SizeMagazine(), 1u) << "the fault only shows with magazines of several shots";
+  std::string full = std::to_string(Player::GetWeaponMaxAmmo() * weapon->SizeMagazine());
+  EXPECT_EQ(GetArena()->GetUILevel()->TextAmmo()->GetText(), full);
+  StepFrames(30);
+  EXPECT_EQ(GetArena()->GetUILevel()->TextAmmo()->GetText(), full) << "nothing fired, nothing changed";
+}
+
 TEST_F(RoundTest, LostRoundIsDecidedOneFrameAfterTheLastShellLandsAndThePinataLeaves) {
   WaitForPinata();
   SetPinataHittable(false);

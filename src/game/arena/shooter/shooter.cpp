@@ -183,6 +183,9 @@ void ShooterBody::SetWeapon() {
 
   if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid()) s->SetSkin(SkinFor(Player::CurrentWeapon()));
   SetAimAnimation();
+  // The first round of a launch starts before the weapon arrives: the count shown then
+  // used a magazine of one, so it is shown again with the real magazine.
+  ShowAmmo();
 }
 
 void ShooterBody::SetAimAnimation() {
