@@ -13,9 +13,9 @@ template <>
 struct EnumNames<ui::TextAnchor> {
   static std::vector<std::pair<ui::TextAnchor, const char*>> Get() {
     using A = ui::TextAnchor;
-    return {{A::UpperLeft, "UpperLeft"},     {A::UpperCenter, "UpperCenter"}, {A::UpperRight, "UpperRight"},
-            {A::MiddleLeft, "MiddleLeft"},   {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-            {A::LowerLeft, "LowerLeft"},     {A::LowerCenter, "LowerCenter"}, {A::LowerRight, "LowerRight"}};
+    return {{A::UpperLeft, "UpperLeft"},   {A::UpperCenter, "UpperCenter"},   {A::UpperRight, "UpperRight"},
+            {A::MiddleLeft, "MiddleLeft"}, {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
+            {A::LowerLeft, "LowerLeft"},   {A::LowerCenter, "LowerCenter"},   {A::LowerRight, "LowerRight"}};
   }
 };
 template <>
@@ -40,10 +40,14 @@ std::size_t SeqLen(unsigned char lead) {
 char32_t Decode(std::string_view s, std::size_t i, std::size_t len) {
   auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
   switch (len) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default:
+      return b(0);
   }
 }
 
@@ -144,10 +148,49 @@ int Text::LineCount(float width) const {
   return static_cast<int>(WrapLines(f, text, wrap ? static_cast<int>(width) : 0).size());
 }
 
+bool Text::FitsAt(int size, Vector2 box) const {
+  TTF_Font* f = FontLibrary::Get().Open(font, std::max(1, size), bold);
+  if (!f || text.empty()) return true;
+  bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  // Half a unit of slack: the box and the glyph metrics are both rounded.
+  int width = static_cast<int>(std::floor(box.x + 0.5f));
+  auto lines = WrapLines(f, text, wrap ? width : 0);
+  for (auto& l : lines)
+    if (static_cast<float>(Measure(f, l)) > box.x + 0.5f) return false;
+  float lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * lineSpacing;
+  float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(f));
+  return h <= box.y + 0.5f;
+}
+
+int Text::FittedFontSize(Vector2 box) const {
+  if (!bestFit || text.empty()) return fontSize;
+  FitKey key{text,        box, fontSize, MinFontSize(), bold, horizontalOverflow == HorizontalWrapMode::Wrap,
+             lineSpacing, font};
+  if (fitSize > 0 && key == fitKey) return fitSize;
+  int lo = MinFontSize(), hi = fontSize;
+  if (FitsAt(hi, box)) {
+    lo = hi;
+  } else {
+    // Largest fitting size in [lo, hi); the minimum is taken even when it does not fit.
+    --hi;
+    while (lo < hi) {
+      int mid = (lo + hi + 1) / 2;
+      if (FitsAt(mid, box))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+  }
+  fitKey = std::move(key);
+  fitSize = lo;
+  return lo;
+}
+
 void Text::EnsureRendered(int pixelSize, int wrapWidth) {
   int align = HorizontalIndex(alignment);
   if (cached && cachedKey.pixelSize == pixelSize && cachedKey.wrapWidth == wrapWidth && cachedKey.align == align &&
-      cachedKey.lineSpacing == lineSpacing && cachedKey.bold == bold && cachedKey.text == text && cachedKey.font == font)
+      cachedKey.lineSpacing == lineSpacing && cachedKey.bold == bold && cachedKey.text == text &&
+      cachedKey.font == font)
     return;
   cachedKey = CacheKey{text, font, pixelSize, wrapWidth, align, lineSpacing, bold};
   TTF_Font* f = FontLibrary::Get().Open(font, pixelSize, bold);
@@ -180,7 +223,8 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
     int y0 = static_cast<int>(li) * lineSkip;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     for (int y = 0; y < s->h && y0 + y < height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
       for (int x = 0; x < s->w; ++x) {
         std::uint8_t a = static_cast<std::uint8_t>(row[x] >> 24);
         if (a) img.rgba[(static_cast<std::size_t>(y0 + y) * width + x0 + x) * 4 + 3] = a;
@@ -204,7 +248,8 @@ void Text::Draw(const UiDrawContext& ctx, const Rect& canvasRect) {
   float sx = std::fabs(scale.x) > 1e-4f ? std::fabs(scale.x) : 1.0f;
   float sy = std::fabs(scale.y) > 1e-4f ? std::fabs(scale.y) : 1.0f;
   Rect r = ctx.ToPixels(canvasRect);
-  int pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.PixelsPerCanvasUnit()));
+  int size = bestFit ? FittedFontSize({canvasRect.width / sx, canvasRect.height / sy}) : fontSize;
+  int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * ctx.PixelsPerCanvasUnit()));
   if (pixelSize <= 0) return;
   int wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? static_cast<int>(std::floor(r.width / sx + 0.5f)) : 0;
   if (horizontalOverflow == HorizontalWrapMode::Wrap && wrap <= 0) return;
@@ -231,7 +276,12 @@ void Text::Fields(FieldVisitor& v) {
   v("alignment", alignment);
   v("horizontalOverflow", horizontalOverflow);
   v("lineSpacing", lineSpacing);
-  if (v.Reading()) fontSize = std::max(1, fontSize);
+  v("bestFit", bestFit);
+  v("minFontSize", minFontSize);
+  if (v.Reading()) {
+    fontSize = std::max(1, fontSize);
+    minFontSize = std::max(0, minFontSize);
+  }
 }
 
 }  // namespace ui

@@ -6,12 +6,16 @@
 // The rendered lines are cached as one texture and rasterised again only when the text,
 // font, size, wrapping width, alignment or line spacing change (or the canvas scale does);
 // colour changes only tint. Wrapping breaks at spaces and between CJK characters; explicit
-// line feeds always break. Text that does not fit vertically overflows (it is not cut).
+// line feeds always break. Text that does not fit vertically overflows (it is not cut),
+// unless best fit is on: then a text too big for its rectangle is drawn at the largest
+// size that fits (wrapped lines by height, single lines by width), never below the minimum
+// size (half the font size when unset), and never above the font size.
 // `font`: empty for the default, a fontconfig family name, or a .ttf/.ttc/.otf file under
 // assets/. A font that cannot be found logs one line and falls back to the default.
-// Does not do: rich text, right-to-left scripts, best fit.
+// Does not do: rich text, right-to-left scripts, growing a text past its font size.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,9 +25,15 @@
 namespace engine::ui {
 
 enum class TextAnchor {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 
@@ -48,6 +58,19 @@ class Text final : public Graphic {
   void SetHorizontalOverflow(HorizontalWrapMode m) { horizontalOverflow = m; }
   [[nodiscard]] float LineSpacing() const { return lineSpacing; }
   void SetLineSpacing(float s) { lineSpacing = s; }
+  // Best fit: shrink to the rectangle, down to MinFontSize (canvas units; 0: half the size).
+  [[nodiscard]] bool BestFit() const { return bestFit; }
+  void SetBestFit(bool on) { bestFit = on; }
+  [[nodiscard]] int MinFontSize() const {
+    return minFontSize > 0 ? std::min(minFontSize, fontSize) : std::max(1, fontSize / 2);
+  }
+  void SetMinFontSize(int size) { minFontSize = std::max(0, size); }
+
+  // The size the text is drawn at in a rectangle of `size` canvas units (unscaled): the
+  // font size, or with best fit the largest size from MinFontSize up that fits.
+  [[nodiscard]] int FittedFontSize(Vector2 size) const;
+  // Whether the text at `fontSizeUsed` fits a rectangle of `size` canvas units.
+  [[nodiscard]] bool FitsAt(int fontSizeUsed, Vector2 size) const;
 
   // Size the text needs without wrapping (canvas units).
   [[nodiscard]] Vector2 PreferredSize() const;
@@ -82,6 +105,21 @@ class Text final : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   float lineSpacing = 1.0f;
+  bool bestFit = false;
+  int minFontSize = 0;
+
+  // The last best-fit answer: measuring takes several font sizes, a frame needs one.
+  struct FitKey {
+    std::string text;
+    Vector2 size{};
+    int fontSize = 0, minSize = 0;
+    bool bold = false, wrap = false;
+    float lineSpacing = 1.0f;
+    std::string font;
+    bool operator==(const FitKey&) const = default;
+  };
+  mutable FitKey fitKey;
+  mutable int fitSize = -1;
 
   CacheKey cachedKey;
   std::shared_ptr<Texture> cached;
