@@ -3,6 +3,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/web/web.h"
 
 namespace desktop {
@@ -11,11 +12,22 @@ namespace {
 constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 }
 
+bool AdPacing::MayShowInterstitial(double now) const {
+  if (now < rules.firstPlaySeconds) return false;
+  if (lastInterstitial >= 0.0 && now - lastInterstitial < rules.afterInterstitialSeconds) return false;
+  if (lastRewarded >= 0.0 && now - lastRewarded < rules.afterRewardedSeconds) return false;
+  return true;
+}
+
+void AdPacing::Closed(AdKind kind, double now) {
+  (kind == AdKind::Interstitial ? lastInterstitial : lastRewarded) = now;
+}
+
 std::shared_ptr<PublisherActivity> PublisherActivity::Create(PublisherOptions options) {
   return std::shared_ptr<PublisherActivity>(new PublisherActivity(std::move(options)));
 }
 
-PublisherActivity::PublisherActivity(PublisherOptions o) : options(std::move(o)) {
+PublisherActivity::PublisherActivity(PublisherOptions o) : options(std::move(o)), pacing(options.pacing) {
   thread = std::thread([this] { Run(); });
 }
 
@@ -99,10 +111,18 @@ void PublisherActivity::Show(AdKind kind) {
     engine::Log::Info("Publisher: an ad is already showing; the request is refused");
     return;
   }
+  if (kind == AdKind::Interstitial && !pacing.MayShowInterstitial(engine::Time::TimeSinceStart())) {
+    engine::Log::Info("Publisher: no interstitial this soon; answered as not shown");
+    Answer(R"({"cmd":"9","flag":"0"})");
+    return;
+  }
   float seconds = kind == AdKind::Rewarded ? options.rewardedSeconds : options.interstitialSeconds;
   std::weak_ptr<PublisherActivity> weak = shared_from_this();
-  showing = AdOverlay::Show(kind, seconds, options.autoClose, [weak](const std::string& message) {
-    if (auto self = weak.lock()) self->Answer(message);
+  showing = AdOverlay::Show(kind, seconds, options.autoClose, [weak, kind](const std::string& message) {
+    if (auto self = weak.lock()) {
+      self->pacing.Closed(kind, engine::Time::TimeSinceStart());
+      self->Answer(message);
+    }
   });
 }
 

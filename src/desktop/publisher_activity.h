@@ -5,8 +5,9 @@
 //   auto activity = PublisherActivity::Create(options);  java.SetStaticField(player, "currentActivity",
 //                                                                              activity->Attach(java));
 // A show command while an ad is showing is refused (logged), like an ad network with one
-// ad at a time. Commands 2 and 5 are noted; 10 and 11 show and hide a banner strip.
-// Does not do: real ads, fill rates, or anything with the "exit" flag beyond noting it.
+// ad at a time. Interstitials are paced (AdPacingRules): one asked for too soon is answered
+// at once as not shown ({"cmd":"9","flag":"0"}); rewarded videos always show. Commands 2 and 5 are noted; 10 and 11
+// show and hide a banner strip. Does not do: real ads, fill rates, or anything with the "exit" flag beyond noting it.
 #pragma once
 
 #include <condition_variable>
@@ -22,6 +23,31 @@
 
 namespace desktop {
 
+// How a real publisher paces interstitials: none in the first minutes of play, none soon
+// after another, none soon after a rewarded video. Seconds of play (scaled game time, so a
+// paused game does not count). A rule of 0 is off.
+struct AdPacingRules {
+  double firstPlaySeconds = 180.0;
+  double afterInterstitialSeconds = 60.0;
+  double afterRewardedSeconds = 60.0;
+  [[nodiscard]] static AdPacingRules None() { return {0.0, 0.0, 0.0}; }
+};
+
+// The pacing state: when the last ads closed.
+//   AdPacing p(rules);  if (p.MayShowInterstitial(now)) { ...show...; p.Closed(AdKind::Interstitial, later); }
+class AdPacing {
+ public:
+  explicit AdPacing(AdPacingRules rules = {}) : rules(rules) {}
+  [[nodiscard]] bool MayShowInterstitial(double now) const;
+  // An ad of `kind` closed at `now`.
+  void Closed(AdKind kind, double now);
+  [[nodiscard]] const AdPacingRules& Rules() const { return rules; }
+
+ private:
+  AdPacingRules rules;
+  double lastInterstitial = -1.0, lastRewarded = -1.0;  // -1: none yet
+};
+
 struct PublisherOptions {
   float interstitialSeconds = 3.0f;
   float rewardedSeconds = 5.0f;
@@ -29,6 +55,7 @@ struct PublisherOptions {
   bool autoClose = false;
   // The local privacy-policy page; empty: assets/desktop/privacy.html.
   std::filesystem::path privacyPage;
+  AdPacingRules pacing;
 };
 
 class PublisherActivity : public std::enable_shared_from_this<PublisherActivity> {
@@ -67,6 +94,7 @@ class PublisherActivity : public std::enable_shared_from_this<PublisherActivity>
   void Run();
 
   PublisherOptions options;
+  AdPacing pacing;
   engine::Ref<AdOverlay> showing;
   engine::Ref<AdBanner> banner;
   bool initialised = false;

@@ -44,7 +44,13 @@ class RecordingListener final : public platform::JavaProxy {
 
 class PublisherTest : public pinata_testing::RuntimeTest {
  protected:
-  void Install(desktop::PublisherOptions options = {}) {
+  // Unpaced unless a test asks for the publisher's pacing.
+  static desktop::PublisherOptions Unpaced() {
+    desktop::PublisherOptions o;
+    o.pacing = desktop::AdPacingRules::None();
+    return o;
+  }
+  void Install(desktop::PublisherOptions options = Unpaced()) {
     desktop::RegisterDesktopTypes();
     engine::RegisterUiTypes();
     standIns = desktop::InstallDesktopStandIns(options);
@@ -102,7 +108,7 @@ TEST_F(PublisherTest, InterstitialClosesOnlyAfterItsCountdown) {
 }
 
 TEST_F(PublisherTest, AutoCloseAnswersAWatchedVideo) {
-  desktop::PublisherOptions o;
+  desktop::PublisherOptions o = Unpaced();
   o.autoClose = true;
   o.rewardedSeconds = 0.5f;
   Install(o);
@@ -156,6 +162,64 @@ TEST_F(PublisherTest, ListenerOfAnotherInterfaceIsRefused) {
   Send(R"({"cmd":"6"})");
   Publisher().Showing()->CloseClicked();
   EXPECT_EQ(Answers().size(), 1u);  // still the first listener
+}
+
+// ---- pacing ----------------------------------------------------------------------------
+
+struct PacingCase {
+  const char* name;
+  double lastInterstitial, lastRewarded;  // closed at, seconds of play; < 0: none
+  double now;
+  bool shows;
+};
+
+class AdPacingTest : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(AdPacingTest, InterstitialOnlyAfterTheFirstMinutesAndAMinuteAfterAnyAd) {
+  const PacingCase& c = GetParam();
+  desktop::AdPacing pacing;
+  if (c.lastInterstitial >= 0) pacing.Closed(desktop::AdKind::Interstitial, c.lastInterstitial);
+  if (c.lastRewarded >= 0) pacing.Closed(desktop::AdKind::Rewarded, c.lastRewarded);
+  EXPECT_EQ(pacing.MayShowInterstitial(c.now), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, AdPacingTest,
+                         ::testing::Values(PacingCase{"FirstMinutesOfPlay", -1, -1, 179.9, false},
+                                           PacingCase{"AfterThreeMinutes", -1, -1, 180.0, true},
+                                           PacingCase{"SoonAfterAnInterstitial", 200, -1, 259.0, false},
+                                           PacingCase{"AMinuteAfterAnInterstitial", 200, -1, 260.0, true},
+                                           PacingCase{"SoonAfterAVideo", 200, 230, 280.0, false},
+                                           PacingCase{"AMinuteAfterAVideo", 200, 230, 290.0, true},
+                                           PacingCase{"VideoInTheFirstMinutesDoesNotShortenThem", -1, 10, 150.0,
+                                                      false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PublisherTest, PacedInterstitialTooSoonIsAnsweredAtOnceAsNotShownWhileVideosStillShow) {
+  desktop::PublisherOptions o;
+  o.autoClose = true;
+  o.interstitialSeconds = 0.5f;
+  o.rewardedSeconds = 0.5f;
+  o.pacing = {10.0, 20.0, 20.0};
+  Install(o);
+  Send(R"({"cmd":"7"})");
+  EXPECT_EQ(Publisher().Showing(), nullptr) << "the first seconds of play";
+  EXPECT_EQ(Answers(), std::vector<std::string>{R"({"cmd":"9","flag":"0"})"});
+
+  Send(R"({"cmd":"6"})");
+  ASSERT_NE(Publisher().Showing(), nullptr) << "a rewarded video is always offered";
+  StepFrames(60 * 11);  // closes itself after half a second; past the first ten seconds
+  Send(R"({"cmd":"7"})");
+  EXPECT_EQ(Publisher().Showing(), nullptr) << "within 20 s after the video";
+
+  StepFrames(60 * 10);
+  Send(R"({"cmd":"7"})");
+  ASSERT_NE(Publisher().Showing(), nullptr);
+  StepFrames(60);
+  Send(R"({"cmd":"7"})");
+  EXPECT_EQ(Publisher().Showing(), nullptr) << "within 20 s after the last interstitial";
+  EXPECT_EQ(Answers(), (std::vector<std::string>{R"({"cmd":"9","flag":"0"})", R"({"cmd":"8","flag":"1"})",
+                                                 R"({"cmd":"9","flag":"0"})", R"({"cmd":"9","flag":"1"})",
+                                                 R"({"cmd":"9","flag":"0"})"}));
 }
 
 }  // namespace
