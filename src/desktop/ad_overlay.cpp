@@ -4,6 +4,8 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
+#include "foundation/localisation/lang.h"
+#include "foundation/localisation/localized_text.h"
 
 namespace desktop {
 
@@ -31,8 +33,18 @@ ui::Text* Label(engine::GameObject* go, const std::string& text, int size, Color
   t->SetFontSize(size);
   t->SetColor(color);
   t->SetRaycastTarget(false);
+  t->SetBestFit(true);
   return t;
 }
+
+// A fixed caption that follows the player's language.
+ui::Text* Caption(engine::GameObject* go, const char* key, int size, Color color) {
+  ui::Text* t = Label(go, "", size, color);
+  go->AddComponent<foundation::LocalizedText>()->SetKey(key);
+  return t;
+}
+
+const std::string& Word(const char* key) { return foundation::Lang::Instance().getWord(key); }
 
 ui::Image* Panel(engine::GameObject* go, Color color) {
   auto* i = go->AddComponent<ui::Image>();
@@ -95,10 +107,9 @@ void AdOverlay::Build() {
 
   engine::GameObject* card = Child(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1100});
   Panel(card, Color::FromHex(rewarded ? "#6c4bd8" : "#2ec4b6"));
-  Label(Child(card, "Title", {0, 1}, {1, 1}, {0, 160}, {0, -120}), rewarded ? "视频广告" : "广告", 84,
-        Color::FromHex("#fff7ec"));
-  Label(Child(card, "Body", {0, 0.5f}, {1, 0.5f}, {-80, 300}, {0, 120}), "发行商的广告将显示在这里", 52,
-        Color::FromHex("#fff7ec"));
+  Caption(Child(card, "Title", {0, 1}, {1, 1}, {-80, 160}, {0, -120}), rewarded ? "VIDEO AD" : "AD", 84,
+          Color::FromHex("#fff7ec"));
+  Caption(Child(card, "Body", {0, 0.5f}, {1, 0.5f}, {-80, 300}, {0, 120}), "AD BODY", 52, Color::FromHex("#fff7ec"));
   countdown = Label(Child(card, "Countdown", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 220}, {0, -180}), "", 160,
                     Color::FromHex("#ffd23f"));
   hint = Label(Child(card, "Hint", {0, 0}, {1, 0}, {-80, 140}, {0, 230}), "", 44, Color::FromHex("#fff7ec"));
@@ -114,7 +125,7 @@ void AdOverlay::Build() {
   Panel(close, Color::FromHex("#ff5a5f"));
   closeButton = close->AddComponent<ui::Button>();
   closeButton->OnClick().Subscribe(this, &AdOverlay::CloseClicked);
-  closeLabel = Label(Child(close, "Label", {0, 0}, {1, 1}, {0, 0}), "关闭", 56, Color::FromHex("#fff7ec"));
+  closeLabel = Caption(Child(close, "Label", {0, 0}, {1, 1}, {-20, 0}), "CLOSE", 56, Color::FromHex("#fff7ec"));
 }
 
 void AdOverlay::Refresh() {
@@ -122,9 +133,9 @@ void AdOverlay::Refresh() {
   countdown->SetText(std::to_string(m.SecondsLeft()));
   progress->SetFillAmount(m.Progress());
   if (m.Kind() == AdKind::Rewarded) {
-    hint->SetText(m.Finished() ? "奖励已获得" : "看完视频即可获得奖励\n提前关闭没有奖励");
+    hint->SetText(Word(m.Finished() ? "REWARD EARNED" : "WATCH TO THE END"));
   } else {
-    hint->SetText(m.Finished() ? "" : "广告结束后可以关闭");
+    hint->SetText(m.Finished() ? std::string() : Word("CLOSE WHEN IT ENDS"));
   }
   closeButton->SetInteractable(m.CanClose());
 }
@@ -156,7 +167,7 @@ AdBanner* AdBanner::Show() {
 void AdBanner::Awake() {
   engine::GameObject* strip = Child(GetGameObject(), "Strip", {0, 0}, {1, 0}, {0, 150}, {0, 75});
   Panel(strip, Color::FromHex("#fff7ec"));
-  Label(Child(strip, "Label", {0, 0}, {1, 1}, {0, 0}), "广告横幅", 48, Color::FromHex("#2b1b3d"));
+  Caption(Child(strip, "Label", {0, 0}, {1, 1}, {0, 0}), "AD BANNER", 48, Color::FromHex("#2b1b3d"));
 }
 
 }  // namespace desktop

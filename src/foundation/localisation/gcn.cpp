@@ -7,6 +7,7 @@
 #include "foundation/localisation/lang.h"
 #include "foundation/localisation/language.h"
 #include "foundation/localisation/localisation_manager.h"
+#include "foundation/localisation/localized_text.h"
 #include "foundation/localisation/text_asset.h"
 
 namespace foundation {
@@ -33,14 +34,16 @@ void Gcn::Apply() {
 
 void Gcn::Start() { Apply(); }
 
-void Gcn::OnEnable() {
+// Subscribed for the whole life, not only while active: a screen hidden during a language
+// switch (the result screen while the menu shows) must not come back in the old language.
+void Gcn::Awake() {
   engine::Ref<Gcn> self(this);
   languageToken = LanguageChoice::OnChanged().Subscribe([self] {
-    if (Gcn* g = self.Get(); g && g->Started()) g->Apply();
+    if (Gcn* g = self.Get()) g->Apply();
   });
 }
 
-void Gcn::OnDisable() {
+void Gcn::OnDestroy() {
   if (languageToken) LanguageChoice::OnChanged().Unsubscribe(languageToken);
   languageToken = 0;
 }

@@ -1,7 +1,8 @@
 // The labeller: fills thirteen caption labels from the phrase table when the scene
-// starts, and again whenever the player changes the language.
+// starts, and again whenever the player changes the language (hidden screens included).
 //   {"type": "Gcn", "startTxt": {"path": "Menu/Start/Label"}, ...}   // in a scene
-// Absent labels are skipped. Does not do: the captions that screens look up themselves.
+// Absent labels are skipped. Does not do: the captions that screens look up themselves;
+// a label of any other key uses LocalizedText (localized_text.h).
 #pragma once
 
 #include "engine/core/fields.h"
@@ -29,9 +30,9 @@ class Gcn final : public engine::Behaviour {
   // Sets every present label to its key's word.
   void Apply();
 
+  void Awake() override;
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:

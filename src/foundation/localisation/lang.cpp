@@ -44,6 +44,22 @@ Lang::Lang() {
   Add("ON", "ON", "开");
   Add("OFF", "OFF", "关");
   Add("SETTINGS", "SETTINGS", "设定");
+  // The pause card, the HUD's level and the result screen's title.
+  Add("PAUSED", "PAUSED", "暂停");
+  Add("RESUME", "RESUME", "继续");
+  Add("LEVEL", "LEVEL", "关卡");
+  Add("LEVEL CLEARED", "LEVEL CLEARED！", "过关！");
+  Add("IT GOT AWAY", "IT GOT AWAY", "皮纳塔逃走了");
+  // The desktop stand-in's ad cards.
+  Add("AD", "AD", "广告");
+  Add("VIDEO AD", "VIDEO AD", "视频广告");
+  Add("AD BODY", "The publisher's ad\nwould show here", "发行商的广告将显示在这里");
+  Add("CLOSE", "CLOSE", "关闭");
+  Add("WATCH TO THE END", "Watch to the end for the reward\nClosing early gives nothing",
+      "看完视频即可获得奖励\n提前关闭没有奖励");
+  Add("REWARD EARNED", "Reward earned", "奖励已获得");
+  Add("CLOSE WHEN IT ENDS", "You can close it when it ends", "广告结束后可以关闭");
+  Add("AD BANNER", "AD BANNER", "广告横幅");
 }
 
 void Lang::Add(std::string key, std::string english, std::string chinese) {
