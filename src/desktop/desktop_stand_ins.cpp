@@ -2,6 +2,7 @@
 
 #include "desktop/ad_overlay.h"
 #include "desktop/camera_shake.h"
+#include "desktop/java_args.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "platform/gk_activity.h"
@@ -13,16 +14,6 @@ namespace desktop {
 namespace {
 using platform::JavaArgs;
 using platform::JavaValue;
-
-template <class T>
-bool Arg(const JavaArgs& args, std::size_t i, T& out) {
-  if (i >= args.size()) return false;
-  if (auto* p = std::get_if<T>(&args[i])) {
-    out = *p;
-    return true;
-  }
-  return false;
-}
 
 void AddGkActivity(DesktopJava& java) {
   const std::string cls = platform::GkAndroidJavaSingletone<platform::GkActivity>::ClassName();
@@ -65,12 +56,20 @@ void AddGkVibration(DesktopJava& java) {
 DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions) {
   DesktopStandIns s;
   s.java = std::make_shared<DesktopJava>();
+  MediationOptions mediation;
+  mediation.interstitialSeconds = publisherOptions.interstitialSeconds;
+  mediation.rewardedSeconds = publisherOptions.rewardedSeconds;
+  mediation.autoClose = publisherOptions.autoClose;
   s.publisher = PublisherActivity::Create(std::move(publisherOptions));
   s.java->SetStaticField(platform::kEnginePlayerClass, platform::kCurrentActivityField, s.publisher->Attach(*s.java));
   AddGkActivity(*s.java);
   AddGkVibration(*s.java);
   s.promo = PromoFetcherStandIn::Create({});
   s.promo->Attach(*s.java);
+  s.ironSource = IronSourceStandIn::Create(mediation);
+  s.ironSource->Attach(*s.java);
+  s.admob = AdmobStandIn::Create(mediation);
+  s.admob->Attach(*s.java);
   platform::JavaBridge::Install(s.java);
   return s;
 }

@@ -3,14 +3,18 @@
 //   auto standIns = desktop::InstallDesktopStandIns({.autoClose = headless});
 // After it: the engine's player class answers the publisher's activity as its current
 // activity; the in-house library's classes used by the game (GkActivity,
-// GkVibrationManager, GkPromoFetchManager) have handlers; other classes and methods are logged once and answer
+// GkVibrationManager, GkPromoFetchManager) have handlers, and so have its two mediation
+// classes (GkIronSourceManager, GkAdmobManager), whose full-screen ads take the publisher's
+// countdowns and auto-close; other classes and methods are logged once and answer
 // defaults. Other stand-ins can be added with standIns.java->OnStatic(...).
 // Does not do: create the ads bridge (the game scene carries AdsManagerInfo).
 #pragma once
 
 #include <memory>
 
+#include "desktop/admob_stand_in.h"
 #include "desktop/desktop_java.h"
+#include "desktop/ironsource_stand_in.h"
 #include "desktop/promo_stand_in.h"
 #include "desktop/publisher_activity.h"
 
@@ -20,6 +24,8 @@ struct DesktopStandIns {
   std::shared_ptr<DesktopJava> java;
   std::shared_ptr<PublisherActivity> publisher;
   std::shared_ptr<PromoFetcherStandIn> promo;
+  std::shared_ptr<IronSourceStandIn> ironSource;
+  std::shared_ptr<AdmobStandIn> admob;
 };
 
 // Makes the stand-ins and installs them as the current runtime's Java bridge.

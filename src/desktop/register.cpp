@@ -2,6 +2,9 @@
 
 #include "desktop/ad_overlay.h"
 #include "desktop/camera_shake.h"
+#include "desktop/mediation_banner.h"
+#include "desktop/mediation_stand_in.h"
+#include "desktop/offerwall_overlay.h"
 #include "engine/core/registry.h"
 
 namespace desktop {
@@ -10,6 +13,9 @@ void RegisterDesktopTypes() {
   engine::ComponentRegistry::Register<AdOverlay>();
   engine::ComponentRegistry::Register<AdBanner>();
   engine::ComponentRegistry::Register<CameraShake>();
+  engine::ComponentRegistry::Register<MediationBanner>();
+  engine::ComponentRegistry::Register<OfferwallOverlay>();
+  engine::ComponentRegistry::Register<StandInTicker>();
 }
 
 }  // namespace desktop

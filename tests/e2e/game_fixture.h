@@ -1,13 +1,16 @@
 // The whole game, headless: every type registered, the start-up hooks run, the game scene
 // loaded, real physics, and a bot that taps like a player. Screens draw into an off-screen
 // surface when a test asks for pixels, otherwise into a null backend of the same size.
+// With `ads`, the desktop stand-ins of the Java sides are installed before the scene loads.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "desktop/desktop_stand_ins.h"
 #include "engine/core/headless_host.h"
 #include "engine/core/prefab.h"
 #include "engine/input/input.h"
@@ -25,7 +28,8 @@ namespace game::e2e {
 
 class GameTest : public pinata_testing::RuntimeTest {
  protected:
-  explicit GameTest(bool pixels = false, int width = 1080, int height = 1920) {
+  explicit GameTest(bool pixels = false, int width = 1080, int height = 1920,
+                    std::optional<desktop::PublisherOptions> ads = std::nullopt) {
     RegisterAllTypes();
     if (pixels) {
       EXPECT_TRUE(engine::UseOffscreenRendering(Rt(), width, height));
@@ -34,6 +38,7 @@ class GameTest : public pinata_testing::RuntimeTest {
     }
     engine::RenderSystem::Get().SetOutputSize(width, height);
     engine::Screen::SetSize(width, height);
+    if (ads) standIns = desktop::InstallDesktopStandIns(*ads);
     host = std::make_unique<engine::HeadlessHost>(Rt());
     host->Start();
     engine::LoadScene("scenes/game.json");
@@ -61,6 +66,7 @@ class GameTest : public pinata_testing::RuntimeTest {
     return done();
   }
 
+  desktop::DesktopStandIns standIns;
   std::unique_ptr<engine::HeadlessHost> host;
   Game* game = nullptr;
   AutoplayBot* bot = nullptr;
