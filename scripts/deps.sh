@@ -9,7 +9,7 @@ PINATA_PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libimgui-dev libcli11-dev fonts-wqy-microhei fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl python3 librsvg2-common
+  openssl python3 librsvg2-common gnuplot-nox
 )
 
 missing=()

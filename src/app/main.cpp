@@ -10,6 +10,8 @@
 #include <random>
 
 #include "ads/const.h"
+#include "app/record_replay.h"
+#include "app/simulate.h"
 #include "desktop/desktop_stand_ins.h"
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
@@ -55,6 +57,9 @@ struct Flags {
   int rounds = 0;
   std::string adsServer;
   std::string adsCaFile;
+  std::string record;
+  std::string replay;
+  bool window = false;
 };
 
 // Closes the player menu once it takes input, so the bot goes on to the next round.
@@ -67,7 +72,9 @@ void CloseMenuWhenReady() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "simulate") return app::RunSimulate(argc - 1, argv + 1);
   CLI::App app{"Pinata Pop: tap to fire at the pinata, collect the coins, buy better weapons."};
+  app.footer("Sub-command: pinata-pop simulate --help (the balance simulator).");
   Flags f;
   app.add_flag("--headless", f.headless, "Run without a window; the game plays on its own and prints each round");
   app.add_option("--frames", f.frames, "Stop after this many frames (0: until closed, or until --rounds are played)")
@@ -82,7 +89,15 @@ int main(int argc, char** argv) {
   app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(CLI::NonNegativeNumber);
   app.add_option("--ads-server", f.adsServer, "Host of the ads switch endpoint (https; empty: no request)");
   app.add_option("--ads-ca-file", f.adsCaFile, "CA certificate file trusted for the ads switch endpoint");
+  app.add_option("--record", f.record, "Record this session (input, frame times, a checkpoint per round) into FILE");
+  app.add_option("--replay", f.replay, "Play a recording back (headless) and check it against its checkpoints")
+      ->excludes("--record");
+  app.add_flag("--window", f.window, "With --replay: watch the replay in a window");
   CLI11_PARSE(app, argc, argv);
+  if (!f.replay.empty()) {
+    game::RegisterAllTypes();
+    return app::RunReplay(f.replay, f.window);
+  }
 
   std::filesystem::path dir = f.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(f.dataDir);
   std::error_code ec;
@@ -97,6 +112,8 @@ int main(int argc, char** argv) {
   opts.dataDir = dir;
   opts.debugBuild = f.debug || kDebugBuild;
   opts.seed = f.seed ? f.seed : static_cast<unsigned>(std::random_device{}());
+  const unsigned seed = opts.seed;
+  if (!f.record.empty()) opts.clock = game::MakeRecordingClock();  // dates replay with the session
   engine::Runtime rt(std::move(opts));
   engine::Log::SetConsoleLevel(rt.IsDebugBuild() ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   if (!f.lang.empty()) foundation::LanguageChoice::SetFromCode(f.lang);
@@ -116,6 +133,7 @@ int main(int argc, char** argv) {
   bool autoplay = f.autoplay || f.headless;
   desktop::PublisherOptions publisher;
   publisher.autoClose = autoplay;  // the bot never presses an ad's close button
+  publisher.answerOnMainThread = !f.record.empty();
   auto standIns = desktop::InstallDesktopStandIns(publisher);
   engine::HeadlessHost headless(rt);
   if (window) {
@@ -134,6 +152,16 @@ int main(int argc, char** argv) {
     headless.Start();
   }
 
+  std::unique_ptr<game::SessionRecorder> recorder;
+  if (!f.record.empty()) {
+    game::RecordingHeader header;
+    header.seed = seed;
+    header.autoplay = autoplay;
+    header.autoCloseAds = publisher.autoClose;
+    header.debug = rt.IsDebugBuild();
+    recorder = app::StartRecording(f.record, argc, argv, header);
+    if (!recorder) return 1;
+  }
   try {
     engine::LoadScene(kGameScene);
   } catch (const engine::LoadError& e) {
@@ -149,7 +177,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ++roundsPrinted;
     });
-    if (bot) bot->SetBetweenRounds(CloseMenuWhenReady);
+    if (bot && recorder) bot->SetTapsOnly(true);  // a recording keeps only input: the bot taps the menu too
+    else if (bot) bot->SetBetweenRounds(CloseMenuWhenReady);
   } else {
     game::Game::OnRoundPaid().Subscribe([&](const game::PaidRound& r) {
       std::printf("level %u %s, coins %u, payout %u\n", r.level, r.won ? "won" : "lost", r.coins, r.payout);
@@ -175,6 +204,7 @@ int main(int argc, char** argv) {
       headless.RunFrames(maxFrames);
     if (!f.screenshot.empty() && !engine::SaveScreenshot(f.screenshot)) return 1;
   }
+  if (recorder) recorder->Finish();
   rt.NotifyQuit();
   engine::PreferenceStorage::SaveAtExit();
   return 0;

@@ -133,6 +133,15 @@ void PublisherActivity::OpenPrivacyPage() {
 }
 
 void PublisherActivity::Answer(std::string message) {
+  if (options.answerOnMainThread) {
+    platform::JavaProxyPtr l;
+    {
+      std::lock_guard lock(mutex);
+      l = listener;
+    }
+    if (!l || !l->Invoke("sendToKyro", {message})) engine::Log::Warning("Publisher: no listener for " + message);
+    return;
+  }
   {
     std::lock_guard lock(mutex);
     queue.push_back(std::move(message));

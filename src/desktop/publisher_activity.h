@@ -53,6 +53,10 @@ struct PublisherOptions {
   float rewardedSeconds = 5.0f;
   // Headless runs: an ad closes itself when its countdown ends (a video counts as watched).
   bool autoClose = false;
+  // Simulations, recordings and replays: answers go to the listener on the main thread as
+  // they are made, so they reach the game on the next frame every time instead of
+  // whenever the publisher's thread runs.
+  bool answerOnMainThread = false;
   // The local privacy-policy page; empty: assets/desktop/privacy.html.
   std::filesystem::path privacyPage;
   AdPacingRules pacing;

@@ -115,4 +115,10 @@ std::int64_t SystemClock::UtcOffsetSeconds(std::int64_t utcTicks) const {
   return local.tm_gmtoff;
 }
 
+std::int64_t RunClock::UtcNowTicks() const {
+  Runtime* rt = Runtime::CurrentOrNull();
+  double seconds = rt ? rt->GetTime().realtime : 0.0;
+  return start + static_cast<std::int64_t>(seconds * static_cast<double>(DateTime::TicksPerSecond));
+}
+
 }  // namespace engine

@@ -84,4 +84,19 @@ class FakeClock final : public Clock {
   std::int64_t offset;
 };
 
+// A clock that starts at a fixed UTC moment and runs with the current runtime's real
+// time (Time::RealtimeSinceStartup), so simulations and recorded sessions see the same
+// dates every time they run, however fast the frames go.
+class RunClock final : public Clock {
+ public:
+  explicit RunClock(DateTime startUtc, std::int64_t offsetSeconds = 0) : start(startUtc.ticks), offset(offsetSeconds) {}
+  [[nodiscard]] std::int64_t UtcNowTicks() const override;
+  [[nodiscard]] std::int64_t UtcOffsetSeconds(std::int64_t) const override { return offset; }
+  [[nodiscard]] std::int64_t StartTicks() const { return start; }
+
+ private:
+  std::int64_t start;
+  std::int64_t offset;
+};
+
 }  // namespace engine

@@ -204,6 +204,14 @@ void WindowHost::HandleEvent(const void* raw) {
     return Vector2{x * pw / ww, ph - y * ph / wh};
   };
   auto& fingers = rt.Module<FingerIds>();
+  if (watchStep) {  // a replay: only closing counts
+    bool close = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (close && !closed) {
+      closed = true;
+      rt.NotifyQuit();
+    }
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       if (!closed) {
@@ -294,8 +302,12 @@ bool WindowHost::RunFrame() {
   if (closed) return false;
   ApplyVSync();
 
-  rt.AdvanceRealtime(measured);
-  rt.Step(ClampDelta(measured));
+  if (watchStep) {
+    watchStep();
+  } else {
+    rt.AdvanceRealtime(measured);
+    rt.Step(ClampDelta(measured));
+  }
   ++frames;
 
   double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/runtime.h"
@@ -53,6 +54,11 @@ class WindowHost {
   // no vertical sync); 0 when late or unpaced.
   [[nodiscard]] static double PacingDelay(double elapsed, int targetFrameRate, int vSyncCount);
 
+  // Watching a replay: the window only shows. Presses, keys, touches and focus changes are
+  // ignored (closing still ends it), and `step` runs each frame in place of the measured
+  // runtime step, so the frames keep the times they were recorded with. Null: play again.
+  void SetWatchOnly(std::function<void()> step) { watchStep = std::move(step); }
+
   // Handles one SDL_Event (untyped); exposed for tests that push synthetic events.
   void HandleEvent(const void* sdlEvent);
 
@@ -69,6 +75,7 @@ class WindowHost {
   int appliedVSync = -1;
   long long frames = 0;
   std::uint64_t lastCounter = 0;
+  std::function<void()> watchStep;
 };
 
 }  // namespace engine

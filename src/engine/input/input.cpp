@@ -157,7 +157,10 @@ void InputSystem::EarlyUpdate() {
   }
   // Handlers may feed more (scripted input); that waits for the next frame.
   applying.swap(queue);
-  for (const RawEvent& e : applying) Apply(e);
+  for (const RawEvent& e : applying) {
+    if (record) record(e);
+    Apply(e);
+  }
   applying.clear();
 }
 

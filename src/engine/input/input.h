@@ -178,7 +178,8 @@ class InputSystem final : public EngineSystem {
   [[nodiscard]] bool MultiTouch() const { return multiTouch; }
   void SetMultiTouch(bool on);
 
- private:
+  // ---- recording and replay ----
+  // One fed event, as the queue holds it.
   struct RawEvent {
     enum class Kind { Button, Move, Wheel, Touch, Key, ReleaseAll } kind;
     int code = 0;  // button, finger id or key
@@ -187,6 +188,13 @@ class InputSystem final : public EngineSystem {
     TouchPhase phase = TouchPhase::Began;
     Vector2 position{};
   };
+  // Sees every event as it is applied, at the start of the frame it acts in (host-fed and
+  // scripted alike); null stops it.
+  void SetRecorder(std::function<void(const RawEvent&)> recorder) { record = std::move(recorder); }
+  // Queues a recorded event for the next frame, as if the host had fed it.
+  void FeedRaw(const RawEvent& e) { queue.push_back(e); }
+
+ private:
   // A press in progress: who took it.
   struct Press {
     int pointerId = 0;
@@ -203,6 +211,7 @@ class InputSystem final : public EngineSystem {
   Press* FindPress(int pointerId);
   void SortRaycasters();
 
+  std::function<void(const RawEvent&)> record;
   std::vector<RawEvent> queue;
   std::vector<RawEvent> applying;
   std::vector<IPointerRaycaster*> raycasters;  // in order of adding

@@ -296,4 +296,11 @@ bool PreferenceStorage::Save() {
   return true;
 }
 
+std::vector<std::string> PreferenceStorage::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(entries.size());
+  for (const auto& [key, value] : entries) keys.push_back(key);
+  return keys;
+}
+
 }  // namespace engine

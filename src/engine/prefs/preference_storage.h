@@ -90,6 +90,8 @@ class PreferenceStorage {
   [[nodiscard]] const std::filesystem::path& File() const { return file; }
   [[nodiscard]] bool HasUnsavedChanges() const { return clearAll || !dirty.empty(); }
   [[nodiscard]] std::size_t Count() const { return entries.size(); }
+  // Every key, in sorted order (a recording snapshots the store with KindOf and Try*).
+  [[nodiscard]] std::vector<std::string> Keys() const;
 
  private:
   using Value = std::variant<std::int32_t, float, std::string>;

@@ -122,8 +122,13 @@ void AutoplayBot::Update() {
       current.Payout = Player::Coins() - coinsBefore;
       Report();
     } else if (!screen->Closing() && now - phaseSince >= kCollectRetrySeconds) {
-      engine::Log::Info("AutoplayBot: the collect tap did not reach the button (an ad over it?); pressing it directly");
-      screen->Collect();
+      if (tapsOnly) {
+        TapRect(screen->ButtonCollect());
+        phaseSince = now;
+      } else {
+        engine::Log::Info("AutoplayBot: the collect tap did not reach the button (an ad over it?); pressing it directly");
+        screen->Collect();
+      }
     }
   } else if (phase == Phase::Between && now - phaseSince >= menuDelay) {
     if (betweenRounds) {

@@ -56,6 +56,10 @@ class AutoplayBot final : public engine::Behaviour {
   // the next round starts, instead of tapping the menu's start button.
   void SetBetweenRounds(std::function<void()> action) { betweenRounds = std::move(action); }
 
+  // Every action a tap on the screen (for recordings, which keep only input): a collect
+  // tap that did not close the result screen is repeated instead of pressing it directly.
+  void SetTapsOnly(bool on) { tapsOnly = on; }
+
   [[nodiscard]] int RoundsPlayed() const { return static_cast<int>(reports.size()); }
   [[nodiscard]] const std::vector<RoundReport>& Reports() const { return reports; }
   [[nodiscard]] int TapsThisRound() const { return taps; }
@@ -80,6 +84,7 @@ class AutoplayBot final : public engine::Behaviour {
   engine::Ref<UILevelResult> result;
   OnRound onRound;
   std::function<void()> betweenRounds;
+  bool tapsOnly = false;
   std::vector<RoundReport> reports;
   RoundReport current;
   Phase phase = Phase::Waiting;

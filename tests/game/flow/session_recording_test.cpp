@@ -1,0 +1,170 @@
+// Recording a headless session and replaying it: an untouched recording matches, one
+// moved by a single tap reports the round where play parts, and bad files are refused.
+#include "game/flow/session_recording.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/desktop_stand_ins.h"
+#include "engine/core/fields.h"
+#include "engine/core/headless_host.h"
+#include "engine/core/prefab.h"
+#include "engine/core/runtime.h"
+#include "engine/prefs/preference_storage.h"
+#include "engine/render/render_system.h"
+#include "game/flow/autoplay.h"
+#include "game/flow/game.h"
+#include "game/flow/register_all.h"
+
+namespace game {
+namespace {
+
+std::filesystem::path TempFile(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("pinata-" + std::to_string(::getpid()) + "-" + name);
+}
+
+// What `pinata-pop --headless --record FILE --rounds N` does, in this process, with frame
+// times that vary like a window's.
+void RecordHeadless(const std::filesystem::path& file, int rounds, std::uint32_t seed) {
+  RegisterAllTypes();
+  engine::RuntimeOptions o;
+  o.seed = seed;
+  o.clock = MakeRecordingClock();
+  engine::Runtime rt(std::move(o));
+  engine::PreferenceStorage::Current().SetString("Language", "en");  // a store that is not empty
+  desktop::PublisherOptions publisher;
+  publisher.autoClose = true;
+  publisher.answerOnMainThread = true;
+  auto standIns = desktop::InstallDesktopStandIns(publisher);
+  engine::UseNullRendering(rt, 540, 960);
+  engine::HeadlessHost host(rt);
+  host.Start();
+  RecordingHeader header;
+  header.seed = seed;
+  header.autoplay = true;
+  header.autoCloseAds = true;
+  std::string error;
+  auto recorder = SessionRecorder::Start(file, header, error);
+  ASSERT_TRUE(recorder) << error;
+  engine::LoadScene("scenes/game.json");
+  AutoplayBot* bot = StartAutoplay(nullptr);
+  bot->SetTapsOnly(true);
+  // Frame times vary as a window measures them; the replay must step with the same ones.
+  int frame = 0;
+  while (Game::Current()->RoundsFinished() < rounds && frame < 60 * 60 * 10) {
+    host.SetFrameSeconds(frame % 7 == 3 ? 1.0f / 45.0f : 1.0f / 60.0f + static_cast<float>(frame % 3) * 0.0005f);
+    host.Step();
+    ++frame;
+  }
+  ASSERT_GE(Game::Current()->RoundsFinished(), rounds);
+  recorder->Finish();
+  EXPECT_EQ(recorder->Checkpoints(), rounds);
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+void Write(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::trunc);
+  for (const auto& l : lines) out << l << "\n";
+}
+
+class SessionRecordingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    recording = new std::filesystem::path(TempFile("five-rounds.rec"));
+    RecordHeadless(*recording, 5, 11);
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove(*recording);
+    delete recording;
+  }
+  void TearDown() override {
+    for (const auto& f : made) std::filesystem::remove(f);
+  }
+  std::filesystem::path Made(const std::string& name) { return made.emplace_back(TempFile(name)); }
+
+  static std::filesystem::path* recording;
+  std::vector<std::filesystem::path> made;
+};
+std::filesystem::path* SessionRecordingTest::recording = nullptr;
+
+TEST_F(SessionRecordingTest, AnUntouchedRecordingReplaysToTheSameCheckpoints) {
+  ReplayResult r = ReplaySession(*recording, {});
+  EXPECT_TRUE(r.matches) << r.message;
+  EXPECT_EQ(r.rounds, 5);
+  EXPECT_EQ(r.message, "replay matches");
+}
+
+TEST_F(SessionRecordingTest, ATapMovedByOneFrameReportsTheRoundWherePlayParts) {
+  std::vector<std::string> lines = Lines(*recording);
+  // The last shot of round 2 (the one that breaks the pinata): the last press after the
+  // first checkpoint where round 1's first shot was (collect and menu buttons lie elsewhere).
+  long long firstCheckpoint = 0;
+  int checkpointLines = 0;
+  std::size_t downLine = 0;
+  float shotY = -1.0f;
+  for (std::size_t i = 1; i < lines.size() && checkpointLines < 2; ++i) {
+    engine::Json j = engine::Json::parse(lines[i]);
+    if (j.contains("checkpoint") && ++checkpointLines == 1) firstCheckpoint = j["f"].get<long long>();
+    if (!j.contains("in")) continue;
+    const engine::Json& e = j["in"];
+    bool leftDown = e[0] == 0 && e[1] == 0 && e[2] == true;
+    if (shotY < 0.0f && leftDown) shotY = e[6].get<float>();
+    if (checkpointLines == 1 && leftDown && std::abs(e[6].get<float>() - shotY) < 20.0f) downLine = i;
+  }
+  std::size_t upLine = downLine + 1;  // a scripted tap's release follows its press
+  ASSERT_GT(firstCheckpoint, 0);
+  ASSERT_TRUE(downLine) << "no shot in round 2";
+  ASSERT_NE(lines[upLine].find("\"in\":[0,0,false"), std::string::npos) << lines[upLine];
+  for (std::size_t i : {downLine, upLine}) {
+    engine::Json j = engine::Json::parse(lines[i]);
+    j["f"] = j["f"].get<long long>() + 1;
+    lines[i] = j.dump();
+  }
+  std::filesystem::path edited = Made("moved-tap.rec");
+  Write(edited, lines);
+
+  ReplayResult r = ReplaySession(edited, {});
+  EXPECT_TRUE(r.readable);
+  EXPECT_FALSE(r.matches);
+  EXPECT_EQ(r.divergedRound, 2) << r.message;
+  EXPECT_EQ(r.rounds, r.divergedRound - 1);
+  EXPECT_EQ(r.message.rfind("replay differs at round " + std::to_string(r.divergedRound) + ": recorded level ", 0), 0u)
+      << r.message;
+}
+
+TEST_F(SessionRecordingTest, FilesThatAreNotRecordingsAreRefused) {
+  std::vector<std::string> lines = Lines(*recording);
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  std::vector<std::string> badEvent = lines;
+  badEvent.insert(badEvent.begin() + 1, R"({"f":5,"in":[0,7,true,false,0,1,1]})");  // no such button
+  std::vector<std::string> noFrame = lines;
+  noFrame.insert(noFrame.begin() + 1, R"({"in":[0,0,true,false,0,1,1]})");
+  for (const Case& c : {Case{"empty", {}}, Case{"another format", {R"({"recording":"other","version":1})"}},
+                        Case{"not JSON", {"hello"}}, Case{"an impossible button", badEvent},
+                        Case{"an event without a frame", noFrame}}) {
+    std::filesystem::path f = Made("bad.rec");
+    Write(f, c.lines);
+    ReplayResult r = ReplaySession(f, {});
+    EXPECT_FALSE(r.readable) << c.what;
+    EXPECT_FALSE(r.matches) << c.what;
+    EXPECT_EQ(r.message.rfind("replay: ", 0), 0u) << c.what << ": " << r.message;
+  }
+  ReplayResult missing = ReplaySession(Made("missing.rec"), {});
+  EXPECT_FALSE(missing.readable);
+}
+
+}  // namespace
+}  // namespace game
