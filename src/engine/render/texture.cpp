@@ -87,6 +87,11 @@ void Texture::SetPixels(Image image) {
   ++version;
 }
 
+void Texture::SwapPixels(Image& image) {
+  std::swap(pixels, image);
+  ++version;
+}
+
 Sprite::Sprite(std::shared_ptr<Texture> tex, engine::Rect r, Vector2 p, float ppu)
     : texture(std::move(tex)), rect(r), pivot(p), pixelsPerUnit(ppu > 0.0f ? ppu : 100.0f) {
   if ((rect.width <= 0.0f || rect.height <= 0.0f) && texture)

@@ -39,6 +39,9 @@ class Texture final : public Asset {
   [[nodiscard]] const Image& Pixels() const { return pixels; }
   // Replaces the picture; backends upload it again before the next draw.
   void SetPixels(Image image);
+  // The same, trading buffers: `image` gets the old picture, so a caller that redraws
+  // often keeps reusing two buffers instead of allocating one each time.
+  void SwapPixels(Image& image);
   [[nodiscard]] std::uint32_t Version() const { return version; }
   // Texture pixels per pixel of the source picture (the SVG raster scale; 1 for PNG).
   [[nodiscard]] float SourceScale() const { return sourceScale; }

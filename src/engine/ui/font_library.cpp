@@ -92,7 +92,7 @@ const FontLibrary::Face& FontLibrary::Resolve(const std::string& spec) {
 TTF_Font* FontLibrary::Open(const std::string& spec, int pixelSize, bool bold) {
   if (!ready || pixelSize <= 0) return nullptr;
   const Face& face = Resolve(spec);
-  auto key = std::make_tuple(face.file, face.index, pixelSize, bold);
+  auto key = std::make_tuple(&face, pixelSize, bold);
   if (auto it = open.find(key); it != open.end()) return it->second;
   TTF_Font* font = nullptr;
   if (!face.file.empty()) font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);

@@ -37,7 +37,8 @@ class FontLibrary {
   bool ready = false;
   bool warnedNoFont = false;
   std::map<std::string, Face, std::less<>> faces;
-  std::map<std::tuple<std::string, int, int, bool>, _TTF_Font*> open;
+  // By face (map nodes do not move), pixel size and boldness: a look-up copies no text.
+  std::map<std::tuple<const Face*, int, bool>, _TTF_Font*> open;
 };
 
 }  // namespace engine::ui

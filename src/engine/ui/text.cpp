@@ -2,9 +2,14 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/runtime.h"
 #include "engine/ui/font_library.h"
 
 namespace engine {
@@ -57,29 +62,125 @@ bool IsCjk(char32_t c) {
          (c >= 0xAC00 && c <= 0xD7AF);
 }
 
-int Measure(TTF_Font* font, const std::string& s) {
-  int w = 0, h = 0;
-  if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-  return w;
+// What one glyph needs for layout (from its metrics, no rasterising) and, once drawn, its
+// picture as SDL_ttf draws a one-character line: white, alpha only, the font's full
+// height, the pen `originX` pixels from the left edge.
+struct Glyph {
+  int minX = 0, maxX = 0, advance = 0;
+  bool drawn = false;
+  int width = 0, height = 0, originX = 0;
+  std::vector<std::uint8_t> alpha;
+};
+
+// Every glyph measured and rasterised once per font (a font is one size): texts that
+// change (the HUD's counters, best-fit searches) lay out and compose their lines from
+// here instead of asking SDL_ttf, which allocates on every call.
+struct GlyphCache {
+  struct PerFont {
+    std::unordered_map<char32_t, Glyph> glyphs;
+    bool kerning = false;
+  };
+  std::unordered_map<const TTF_Font*, PerFont> fonts;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> scratchLines;  // for the const queries
+
+  PerFont& Of(TTF_Font* font) {
+    auto [it, made] = fonts.try_emplace(font);
+    if (made) it->second.kerning = TTF_GetFontKerning(font) != 0;
+    return it->second;
+  }
+  static Glyph& Measured(TTF_Font* font, PerFont& f, char32_t c) {
+    auto [it, made] = f.glyphs.try_emplace(c);
+    if (made) {
+      int miny = 0, maxy = 0;
+      Glyph& g = it->second;
+      if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &g.minX, &g.maxX, &miny, &maxy, &g.advance) != 0)
+        g.minX = g.maxX = g.advance = 0;
+    }
+    return it->second;
+  }
+  static const Glyph& Drawn(TTF_Font* font, Glyph& g, char32_t c) {
+    if (g.drawn) return g;
+    g.drawn = true;
+    g.originX = std::max(0, -g.minX);
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      s = conv;
+    }
+    if (!s) return g;  // a space or a missing glyph: advance only
+    g.width = s->w;
+    g.height = s->h;
+    g.alpha.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        g.alpha[static_cast<std::size_t>(y) * g.width + x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return g;
+  }
+};
+
+GlyphCache& Glyphs() { return Runtime::Current().Module<GlyphCache>(); }
+
+// Walks the glyphs of `s` with their pen positions, as SDL_ttf places them: `fn(c, glyph,
+// pen)` for each. Returns the line's extent [minX, maxX) relative to the pen start.
+template <class Fn>
+std::pair<int, int> LayoutLine(TTF_Font* font, std::string_view s, Fn&& fn) {
+  GlyphCache::PerFont& f = Glyphs().Of(font);
+  int pen = 0, minX = 0, maxX = 0;
+  char32_t previous = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len = std::min(SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
+    char32_t c = Decode(s, i, len);
+    i += len;
+    if (previous && f.kerning)
+      pen += TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(previous), static_cast<Uint32>(c));
+    Glyph& g = GlyphCache::Measured(font, f, c);
+    fn(c, g, pen);
+    minX = std::min(minX, pen + std::min(0, g.minX));
+    maxX = std::max(maxX, pen + std::max(g.maxX, g.advance));
+    pen += g.advance;
+    previous = c;
+  }
+  return {minX, maxX};
 }
 
-void TrimRight(std::string& s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+int Measure(TTF_Font* font, std::string_view s) {
+  if (s.empty()) return 0;
+  auto [minX, maxX] = LayoutLine(font, s, [](char32_t, Glyph&, int) {});
+  return maxX - minX;
 }
 
-// Greedy wrapping at spaces and around CJK characters; a word wider than the line stays whole.
-std::vector<std::string> WrapLines(TTF_Font* font, std::string_view text, int width) {
-  std::vector<std::string> lines;
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+using LineSpans = std::vector<std::pair<std::uint32_t, std::uint32_t>>;  // byte ranges of the text
+
+// Greedy wrapping at spaces and around CJK characters; a word wider than the line stays
+// whole. Lines are byte ranges of `text`, trailing spaces dropped; `lines` keeps its
+// capacity, so a text that changes often does not allocate here.
+void WrapLines(TTF_Font* font, std::string_view text, int width, LineSpans& lines) {
+  lines.clear();
+  auto push = [&](std::string_view line) {
+    auto at = static_cast<std::uint32_t>(line.data() - text.data());
+    lines.emplace_back(at, at + static_cast<std::uint32_t>(line.size()));
+  };
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find('\n', start);
     std::string_view para = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
     if (width <= 0) {
-      lines.emplace_back(para);
+      push(para);
     } else {
-      std::string line;
-      std::size_t i = 0;
+      std::size_t lineStart = 0, i = 0;
       while (i < para.size()) {
         // The next unit: a CJK character, a run of spaces, or a word.
         std::size_t len = SeqLen(static_cast<unsigned char>(para[i]));
@@ -95,26 +196,22 @@ std::vector<std::string> WrapLines(TTF_Font* font, std::string_view text, int wi
             j += l2;
           }
         }
-        std::string candidate = line;
-        candidate.append(para.substr(i, j - i));
-        std::string trimmed = candidate;
-        TrimRight(trimmed);
-        if (!line.empty() && Measure(font, trimmed) > width && para[i] != ' ') {
-          TrimRight(line);
-          lines.push_back(std::move(line));
-          line.assign(para.substr(i, j - i));
-        } else {
-          line = std::move(candidate);
+        std::string_view candidate = TrimRight(para.substr(lineStart, j - lineStart));
+        if (i > lineStart && Measure(font, candidate) > width && para[i] != ' ') {
+          push(TrimRight(para.substr(lineStart, i - lineStart)));
+          lineStart = i;
         }
         i = j;
       }
-      TrimRight(line);
-      lines.push_back(std::move(line));
+      push(TrimRight(para.substr(lineStart)));
     }
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return lines;
+}
+
+std::string_view Line(std::string_view text, const std::pair<std::uint32_t, std::uint32_t>& span) {
+  return text.substr(span.first, span.second - span.first);
 }
 
 int HorizontalIndex(TextAnchor a) { return static_cast<int>(a) % 3; }
@@ -133,9 +230,10 @@ void Text::SetBold(bool on) { bold = on; }
 Vector2 Text::PreferredSize() const {
   TTF_Font* f = FontLibrary::Get().Open(font, fontSize, bold);
   if (!f || text.empty()) return {};
-  auto lines = WrapLines(f, text, 0);
+  LineSpans& lines = Glyphs().scratchLines;
+  WrapLines(f, text, 0, lines);
   int w = 0;
-  for (auto& l : lines) w = std::max(w, Measure(f, l));
+  for (const auto& l : lines) w = std::max(w, Measure(f, Line(text, l)));
   float lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * lineSpacing;
   float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(f));
   return {static_cast<float>(w), h};
@@ -145,7 +243,9 @@ int Text::LineCount(float width) const {
   TTF_Font* f = FontLibrary::Get().Open(font, fontSize, bold);
   if (!f || text.empty()) return 0;
   bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-  return static_cast<int>(WrapLines(f, text, wrap ? static_cast<int>(width) : 0).size());
+  LineSpans& lines = Glyphs().scratchLines;
+  WrapLines(f, text, wrap ? static_cast<int>(width) : 0, lines);
+  return static_cast<int>(lines.size());
 }
 
 bool Text::FitsAt(int size, Vector2 box) const {
@@ -154,9 +254,10 @@ bool Text::FitsAt(int size, Vector2 box) const {
   bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   // Half a unit of slack: the box and the glyph metrics are both rounded.
   int width = static_cast<int>(std::floor(box.x + 0.5f));
-  auto lines = WrapLines(f, text, wrap ? width : 0);
-  for (auto& l : lines)
-    if (static_cast<float>(Measure(f, l)) > box.x + 0.5f) return false;
+  LineSpans& lines = Glyphs().scratchLines;
+  WrapLines(f, text, wrap ? width : 0, lines);
+  for (const auto& l : lines)
+    if (static_cast<float>(Measure(f, Line(text, l))) > box.x + 0.5f) return false;
   float lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * lineSpacing;
   float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(f));
   return h <= box.y + 0.5f;
@@ -164,9 +265,12 @@ bool Text::FitsAt(int size, Vector2 box) const {
 
 int Text::FittedFontSize(Vector2 box) const {
   if (!bestFit || text.empty()) return fontSize;
-  FitKey key{text,        box, fontSize, MinFontSize(), bold, horizontalOverflow == HorizontalWrapMode::Wrap,
-             lineSpacing, font};
-  if (fitSize > 0 && key == fitKey) return fitSize;
+  const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  // Compared in place and stored member by member: this runs every frame of every label.
+  if (fitSize > 0 && fitKey.text == text && fitKey.size == box && fitKey.fontSize == fontSize &&
+      fitKey.minSize == MinFontSize() && fitKey.bold == bold && fitKey.wrap == wrap &&
+      fitKey.lineSpacing == lineSpacing && fitKey.font == font)
+    return fitSize;
   int lo = MinFontSize(), hi = fontSize;
   if (FitsAt(hi, box)) {
     lo = hi;
@@ -181,7 +285,14 @@ int Text::FittedFontSize(Vector2 box) const {
         hi = mid - 1;
     }
   }
-  fitKey = std::move(key);
+  fitKey.text = text;
+  fitKey.size = box;
+  fitKey.fontSize = fontSize;
+  fitKey.minSize = MinFontSize();
+  fitKey.bold = bold;
+  fitKey.wrap = wrap;
+  fitKey.lineSpacing = lineSpacing;
+  fitKey.font = font;
   fitSize = lo;
   return lo;
 }
@@ -192,7 +303,14 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
       cachedKey.lineSpacing == lineSpacing && cachedKey.bold == bold && cachedKey.text == text &&
       cachedKey.font == font)
     return;
-  cachedKey = CacheKey{text, font, pixelSize, wrapWidth, align, lineSpacing, bold};
+  // Assigned member by member: the strings keep their buffers.
+  cachedKey.text = text;
+  cachedKey.font = font;
+  cachedKey.pixelSize = pixelSize;
+  cachedKey.wrapWidth = wrapWidth;
+  cachedKey.align = align;
+  cachedKey.lineSpacing = lineSpacing;
+  cachedKey.bold = bold;
   TTF_Font* f = FontLibrary::Get().Open(font, pixelSize, bold);
   if (!f || text.empty()) {
     cached.reset();
@@ -200,43 +318,48 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
     return;
   }
   ++renderCount;
-  auto lines = WrapLines(f, text, wrapWidth);
-  std::vector<SDL_Surface*> surfaces;
+  const std::string_view all(text);
+  WrapLines(f, all, wrapWidth, lineSpans);
   int width = 1;
-  for (auto& l : lines) {
-    SDL_Surface* s = l.empty() ? nullptr : TTF_RenderUTF8_Blended(f, l.c_str(), SDL_Color{255, 255, 255, 255});
-    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-      SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(s);
-      s = conv;
-    }
-    surfaces.push_back(s);
-    if (s) width = std::max(width, s->w);
-  }
+  for (const auto& l : lineSpans) width = std::max(width, Measure(f, Line(all, l)));
   int lineSkip = static_cast<int>(std::lround(TTF_FontLineSkip(f) * lineSpacing));
-  int height = std::max(1, lineSkip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f));
-  engine::Image img = engine::Image::Filled(width, height, Color32{255, 255, 255, 0});
-  for (std::size_t li = 0; li < surfaces.size(); ++li) {
-    SDL_Surface* s = surfaces[li];
-    if (!s) continue;
-    int x0 = align == 0 ? 0 : (align == 1 ? (width - s->w) / 2 : width - s->w);
+  int height = std::max(1, lineSkip * static_cast<int>(lineSpans.size() - 1) + TTF_FontHeight(f));
+  // White glyphs on transparent, composed into the spare buffer (no allocation once it is
+  // large enough), then swapped with the texture's.
+  engine::Image& img = spare;
+  img.width = width;
+  img.height = height;
+  img.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+    img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
+    img.rgba[i + 3] = 0;
+  }
+  for (std::size_t li = 0; li < lineSpans.size(); ++li) {
+    std::string_view line = Line(all, lineSpans[li]);
+    if (line.empty()) continue;
+    auto [minX, maxX] = LayoutLine(f, line, [](char32_t, Glyph&, int) {});
+    int lineWidth = maxX - minX;
+    int x0 = align == 0 ? 0 : (align == 1 ? (width - lineWidth) / 2 : width - lineWidth);
     int y0 = static_cast<int>(li) * lineSkip;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    for (int y = 0; y < s->h && y0 + y < height; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x) {
-        std::uint8_t a = static_cast<std::uint8_t>(row[x] >> 24);
-        if (a) img.rgba[(static_cast<std::size_t>(y0 + y) * width + x0 + x) * 4 + 3] = a;
+    LayoutLine(f, line, [&](char32_t c, Glyph& measured, int pen) {
+      const Glyph& g = GlyphCache::Drawn(f, measured, c);
+      int gx = x0 + pen - g.originX - minX;
+      for (int y = 0; y < g.height && y0 + y < height; ++y) {
+        const std::uint8_t* src = g.alpha.data() + static_cast<std::size_t>(y) * g.width;
+        std::uint8_t* row = img.rgba.data() + static_cast<std::size_t>(y0 + y) * width * 4 + 3;
+        for (int x = 0; x < g.width; ++x) {
+          int px = gx + x;
+          if (px < 0 || px >= width || !src[x]) continue;
+          std::uint8_t& a = row[static_cast<std::size_t>(px) * 4];
+          a = std::max(a, src[x]);
+        }
       }
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
+    });
   }
   if (cached) {
-    cached->SetPixels(std::move(img));
+    cached->SwapPixels(img);
   } else {
-    cached = Texture::FromImage(std::move(img));
+    cached = Texture::FromImage(img);
   }
   cachedPixelSize = static_cast<float>(pixelSize);
 }

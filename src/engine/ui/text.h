@@ -3,9 +3,11 @@
 // captions need no setting.
 //   auto* t = go->AddComponent<ui::Text>();
 //   t->SetText("收集 X2");  t->SetFontSize(64);  t->SetAlignment(ui::TextAnchor::MiddleCenter);
-// The rendered lines are cached as one texture and rasterised again only when the text,
+// The rendered lines are cached as one texture and composed again only when the text,
 // font, size, wrapping width, alignment or line spacing change (or the canvas scale does);
-// colour changes only tint. Wrapping breaks at spaces and between CJK characters; explicit
+// colour changes only tint. SDL2_ttf measures and rasterises each glyph once per font and
+// size; lines are laid out and composed from those, so a counter that changes every frame
+// allocates nothing. Wrapping breaks at spaces and between CJK characters; explicit
 // line feeds always break. Text that does not fit vertically overflows (it is not cut),
 // unless best fit is on: then a text too big for its rectangle is drawn at the largest
 // size that fits (wrapped lines by height, single lines by width), never below the minimum
@@ -16,8 +18,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
@@ -123,6 +128,8 @@ class Text final : public Graphic {
 
   CacheKey cachedKey;
   std::shared_ptr<Texture> cached;
+  engine::Image spare;  // the other picture buffer, swapped with the texture's on each change
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> lineSpans;  // byte ranges of the drawn lines
   float cachedPixelSize = 0;  // pixel size the texture was made at
   int renderCount = 0;
 };
