@@ -1,0 +1,110 @@
+// The real game as `pinata-pop --headless` plays it (the game scene, the autoplay bot,
+// null rendering with draw lists still built): heap allocations in every frame of play
+// over a 20-round session, counted at malloc (Box2D and SDL allocate there, not through
+// new). Goal: none in any frame of play of a round whose level was played before (the
+// first round of a level may still load its pictures and fill its pools). The frame that
+// starts a round (it builds the level's pinata and background) and the one that ends it
+// (it opens the result screen) are reported on their own.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "alloc_counter.h"
+#include "engine/core/clock.h"
+#include "engine/core/headless_host.h"
+#include "engine/core/log.h"
+#include "engine/core/prefab.h"
+#include "engine/core/runtime.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/screen.h"
+#include "game/flow/autoplay.h"
+#include "game/flow/game.h"
+#include "game/flow/register_all.h"
+#include "game/progress/player.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kRounds = 20;
+
+struct Session {
+  engine::Runtime rt;
+  engine::HeadlessHost host;
+
+  static engine::RuntimeOptions Options() {
+    engine::RuntimeOptions o;
+    o.seed = 7;
+    o.clock = std::make_unique<engine::FakeClock>();
+    return o;
+  }
+  Session() : rt(Options()), host(rt, kFrame) {
+    game::RegisterAllTypes();
+    engine::UseNullRendering(rt, 540, 960);
+    host.Start();
+    engine::LoadScene("scenes/game.json");
+  }
+};
+
+void BM_PlayAllocations(benchmark::State& state) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  double frames3to20 = 0, allocs3to20 = 0, allocating3to20 = 0;
+  double repeatFrames = 0, repeatAllocating = 0, repeatMax = 0;
+  double starts = 0, startAllocs = 0, ends = 0, endAllocs = 0;
+  for (auto _ : state) {
+    Session s;
+    game::AutoplayBot* bot = game::StartAutoplay(nullptr);
+    std::set<std::uint32_t> levelsPlayed;
+    int round = 0;        // 1-based number of the round in play
+    bool repeat = false;  // its level was played before
+    for (int f = 0; f < 60 * 60 * 30 && bot->RoundsPlayed() < kRounds; ++f) {
+      auto* g = game::Game::Current();
+      const bool before = g && g->CurrentPhase() == game::Game::Phase::Round;
+      const std::uint32_t level = game::Player::Level();
+      const auto counted = bench::Allocations();
+      s.host.Step();
+      const double n = static_cast<double>(bench::Allocations() - counted);
+      g = game::Game::Current();
+      const bool after = g && g->CurrentPhase() == game::Game::Phase::Round;
+      if (after && !before) {
+        // The frame that starts a round builds the level's pinata and background.
+        ++round;
+        repeat = levelsPlayed.count(level) > 0;
+        levelsPlayed.insert(level);
+        if (repeat) ++starts, startAllocs += n;
+        continue;
+      }
+      if (before && !after) {
+        // The frame that ends it opens the result screen.
+        if (repeat) ++ends, endAllocs += n;
+        continue;
+      }
+      if (!before) continue;
+      if (round >= 3) {
+        ++frames3to20;
+        allocs3to20 += n;
+        allocating3to20 += n > 0 ? 1 : 0;
+      }
+      if (repeat) {
+        ++repeatFrames;
+        repeatAllocating += n > 0 ? 1 : 0;
+        repeatMax = std::max(repeatMax, n);
+      }
+    }
+  }
+  auto share = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["play_allocs_per_frame_r3_20"] = share(allocs3to20, frames3to20);
+  state.counters["play_allocating_share_r3_20"] = share(allocating3to20, frames3to20);
+  state.counters["repeat_play_frames"] = repeatFrames / runs;
+  state.counters["repeat_play_allocating_frames"] = repeatAllocating / runs;
+  state.counters["repeat_play_max_allocs"] = repeatMax;
+  state.counters["repeat_round_start_allocs"] = share(startAllocs, starts);
+  state.counters["repeat_round_end_allocs"] = share(endAllocs, ends);
+}
+BENCHMARK(BM_PlayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
