@@ -78,6 +78,7 @@ void PlayDesktopVibration(std::int64_t milliseconds, std::int32_t amplitude, boo
   float seconds = std::max(kMinShakeSeconds, static_cast<float>(ms) / 1000.0f);
   float units = kUnitsAtFullAmplitude * static_cast<float>(amp) / 255.0f;
   bool shaken = ms > 0 && amp > 0 && CameraShake::ShakeMain(seconds, units);
+  if (!engine::Log::Wants(engine::LogLevel::Debug)) return;
   engine::Log::Debug("Vibration: " + std::to_string(ms) + " ms at amplitude " + std::to_string(amp) +
                      (lowAmplitude ? " (low)" : "") + (shaken ? ", camera shaken" : ""));
 }

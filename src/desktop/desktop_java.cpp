@@ -10,10 +10,10 @@ DesktopJava::ClassEntry& DesktopJava::Class(const std::string& className) {
   return e;
 }
 
-const DesktopJava::ClassEntry* DesktopJava::ClassById(std::uint64_t id, std::string* name) const {
+const DesktopJava::ClassEntry* DesktopJava::ClassById(std::uint64_t id, const std::string** name) const {
   for (const auto& [n, e] : classes) {
     if (e.id == id) {
-      if (name) *name = n;
+      if (name) *name = &n;
       return &e;
     }
   }
@@ -75,20 +75,21 @@ platform::JavaValue DesktopJava::Run(const std::map<std::string, Handler>& handl
 
 platform::JavaValue DesktopJava::CallStatic(const platform::JavaRef& cls, const std::string& method,
                                             const platform::JavaArgs& args, platform::JavaType result) {
-  std::string name;
+  const std::string* name = nullptr;
   const ClassEntry* e = ClassById(cls.id, &name);
   if (!e) {
     WarnOnce("null " + method, "DesktopJava: " + method + " called on a class that does not exist");
     return platform::JavaDefault(result);
   }
-  return Run(e->statics, name, method, args, result);
+  return Run(e->statics, *name, method, args, result);
 }
 
 platform::JavaValue DesktopJava::GetStatic(const platform::JavaRef& cls, const std::string& field,
                                            platform::JavaType type) {
-  std::string name;
-  const ClassEntry* e = ClassById(cls.id, &name);
+  const std::string* found = nullptr;
+  const ClassEntry* e = ClassById(cls.id, &found);
   if (!e) return platform::JavaDefault(type);
+  const std::string& name = *found;
   auto it = e->fields.find(field);
   if (it == e->fields.end() || !platform::JavaIsOfType(it->second, type)) {
     WarnOnce("field " + name + "." + field, "DesktopJava: no stand-in for the field " + name + "." + field);

@@ -54,7 +54,7 @@ class DesktopJava final : public platform::JavaBridge {
     std::map<std::string, platform::JavaValue> fields;
   };
   ClassEntry& Class(const std::string& className);
-  const ClassEntry* ClassById(std::uint64_t id, std::string* name) const;
+  const ClassEntry* ClassById(std::uint64_t id, const std::string** name) const;
   platform::JavaValue Run(const std::map<std::string, Handler>& handlers, const std::string& className,
                           const std::string& method, const platform::JavaArgs& args, platform::JavaType result);
   void WarnOnce(const std::string& key, const std::string& text);

@@ -43,6 +43,8 @@ struct JavaClassState : JavaClassCache {};
 
 template <class T>
 class GkAndroidJavaSingletone {
+  static constexpr int kArgListDepth = 4;
+
  public:
   // "com.gkcore.GkActivity.GkActivity"
   [[nodiscard]] static std::string ClassName() {
@@ -51,7 +53,7 @@ class GkAndroidJavaSingletone {
   }
 
   // The class handle, looked up on first use and kept for the run (null when missing).
-  [[nodiscard]] static JavaRef Instance() {
+  [[nodiscard]] static const JavaRef& Instance() {
     auto& s = engine::Runtime::Current().Module<detail::JavaClassState<T>>();
     if (!s.looked) {
       if (JavaBridge* java = JavaBridge::Current()) {
@@ -66,9 +68,21 @@ class GkAndroidJavaSingletone {
   // float or std::string.
   template <class R = void, class... A>
   static R CallStatic(const std::string& method, const A&... args) {
-    JavaArgs list{ToJava(args)...};
+    // The argument lists are kept per nesting depth (a stand-in may call back in), so a
+    // call made every shot reuses their storage.
+    thread_local JavaArgs lists[kArgListDepth];
+    thread_local int depth = 0;
+    JavaArgs spill;
+    JavaArgs& list = depth < kArgListDepth ? lists[depth] : spill;
+    list.clear();
+    (list.push_back(ToJava(args)), ...);
+    ++depth;
+    struct Leave {
+      int& d;
+      ~Leave() { --d; }
+    } leave{depth};
     JavaBridge* java = JavaBridge::Current();
-    JavaRef cls = Instance();
+    const JavaRef& cls = Instance();
     if (!java || !cls) {
       auto& s = engine::Runtime::Current().Module<detail::JavaClassState<T>>();
       if (!s.warned) {

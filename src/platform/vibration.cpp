@@ -84,7 +84,8 @@ void GkVibrationManager::PlayVibration(VibrationType type) {
     return;
   }
   if (preset->disabled) return;
-  GkAndroidJavaSingletone<GkVibrationManager>::CallStatic(METHOD_PLAY_VIBRATION, preset->milliseconds,
+  static const std::string kMethod(METHOD_PLAY_VIBRATION);  // built once: this runs on every shot
+  GkAndroidJavaSingletone<GkVibrationManager>::CallStatic(kMethod, preset->milliseconds,
                                                           preset->amplitude, preset->lowAmplitude);
 }
 

@@ -10,12 +10,14 @@
 // Does not do: results, or keeping receivers alive.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/event.h"
 
 namespace tween {
@@ -34,14 +36,15 @@ class TweenCallback {
   TweenCallback(F&& f) {  // NOLINT: a lambda reads as a callback
     engine::HandlerId id;
     id.token = engine::NextEventToken();
-    list = std::make_shared<const List>(List{Entry{id, Fn(std::forward<F>(f))}});
+    list = Make(List{Entry{id, Fn(std::forward<F>(f))}});
   }
 
   template <class T>
   [[nodiscard]] static TweenCallback Bind(T* receiver, void (T::*fn)(ITweener&)) {
     TweenCallback c;
-    c.list = std::make_shared<const List>(
-        List{Entry{engine::MakeHandlerId(receiver, fn), [receiver, fn](ITweener& t) { (receiver->*fn)(t); }}});
+    // The receiver and method live in the identity, called through a plain function: a
+    // bound member allocates no closure (the pinata binds them on every swing).
+    c.list = Make(List{Entry{engine::MakeHandlerId(receiver, fn), Fn{}, &CallMember<T>}});
     return c;
   }
 
@@ -52,7 +55,12 @@ class TweenCallback {
   void operator()(ITweener& tween) const {
     if (!list) return;
     std::shared_ptr<const List> hold = list;  // a target may replace our list
-    for (const Entry& e : *hold) e.fn(tween);
+    for (const Entry& e : *hold) {
+      if (e.member)
+        e.member(e.id, tween);
+      else
+        e.fn(tween);
+    }
   }
 
   // `a + b`: the targets of a, then those of b.
@@ -62,7 +70,7 @@ class TweenCallback {
     List joined = *a.list;
     joined.insert(joined.end(), b.list->begin(), b.list->end());
     TweenCallback c;
-    c.list = std::make_shared<const List>(std::move(joined));
+    c.list = Make(std::move(joined));
     return c;
   }
   // `a - b`: a without the last occurrence of b's targets (as one run); a when absent.
@@ -77,7 +85,7 @@ class TweenCallback {
       List rest(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(start));
       rest.insert(rest.end(), x.begin() + static_cast<std::ptrdiff_t>(start + y.size()), x.end());
       TweenCallback c;
-      if (!rest.empty()) c.list = std::make_shared<const List>(std::move(rest));
+      if (!rest.empty()) c.list = Make(std::move(rest));
       return c;
     }
     return a;
@@ -94,11 +102,24 @@ class TweenCallback {
   }
 
  private:
+  using MemberCall = void (*)(const engine::HandlerId&, ITweener&);
   struct Entry {
     engine::HandlerId id;
     Fn fn;
+    MemberCall member = nullptr;  // instead of `fn` for a bound member
   };
-  using List = std::vector<Entry>;
+  using List = std::vector<Entry, engine::PoolAllocator<Entry>>;
+
+  template <class T>
+  static void CallMember(const engine::HandlerId& id, ITweener& t) {
+    void (T::*fn)(ITweener&);
+    std::memcpy(&fn, id.fn, sizeof(fn));
+    (static_cast<T*>(const_cast<void*>(id.receiver))->*fn)(t);
+  }
+  static std::shared_ptr<const List> Make(List l) {
+    return std::allocate_shared<List>(engine::PoolAllocator<List>{}, std::move(l));
+  }
+
   std::shared_ptr<const List> list;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/anim/animation_state.h"
 
+#include "engine/core/block_pool.h"
+
 #include <cassert>
 #include <cmath>
 
@@ -27,12 +29,13 @@ std::shared_ptr<TrackEntry> AnimationState::Make(int track, std::string_view nam
   const Animation* anim = Find(name);
   if (!anim) {
     Log::Error("Anim: '" + data->Path() + "' has no animation '" + std::string(name) + "'");
-    auto entry = std::make_shared<TrackEntry>(inert, track, loop);
+    auto entry = std::allocate_shared<TrackEntry>(PoolAllocator<TrackEntry>{}, inert, track, loop);
     entry->active = false;
     return entry;
   }
   if (static_cast<int>(tracks.size()) <= track) tracks.resize(static_cast<std::size_t>(track) + 1);
-  return std::make_shared<TrackEntry>(*anim, track, loop);
+  // Recycled blocks: a shot sets an animation on every tap.
+  return std::allocate_shared<TrackEntry>(PoolAllocator<TrackEntry>{}, *anim, track, loop);
 }
 
 void AnimationState::Drop(std::shared_ptr<TrackEntry> entry) {

@@ -17,6 +17,7 @@ AudioSystem& State() { return Runtime::Current().Module<AudioSystem>(); }
 
 void NullAudioBackend::Play(const AudioPlay& play) {
   ++playCount;
+  if (plays.capacity() < kKeep) plays.reserve(kKeep);  // once: no regrowth while playing
   // Long headless runs keep only the latest plays.
   if (plays.size() >= kKeep) plays.erase(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(kKeep / 2));
   plays.push_back(play);

@@ -25,6 +25,7 @@ class Asset {
  public:
   virtual ~Asset() = default;
   [[nodiscard]] virtual std::string_view TypeName() const = 0;
+  [[nodiscard]] virtual const void* ClassKey() const { return nullptr; }
   virtual void Fields(FieldVisitor&) {}
   // Path under assets/, with extension; empty for assets made in code.
   [[nodiscard]] const std::string& Path() const { return path; }

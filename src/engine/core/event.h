@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+
 namespace engine {
 
 // Identity of a subscription: a token, or a (receiver, member-function) pair.
@@ -49,13 +51,15 @@ class Event {
     Add(id, std::move(h));
     return id.token;
   }
+  // The receiver and member function live in the handler's identity and are called
+  // through a plain function, so these subscriptions allocate no closure.
   template <class T, class R, class... P>
   void Subscribe(T* receiver, R (T::*fn)(P...)) {
-    Add(MakeHandlerId(receiver, fn), [receiver, fn](Args... a) { (receiver->*fn)(std::forward<Args>(a)...); });
+    Add(MakeHandlerId(receiver, fn), Handler{}, &CallMember<T, R (T::*)(P...)>);
   }
   template <class T, class R, class... P>
   void Subscribe(const T* receiver, R (T::*fn)(P...) const) {
-    Add(MakeHandlerId(receiver, fn), [receiver, fn](Args... a) { (receiver->*fn)(std::forward<Args>(a)...); });
+    Add(MakeHandlerId(receiver, fn), Handler{}, &CallMember<const T, R (T::*)(P...) const>);
   }
 
   // Removes the most recently added matching occurrence; no-op when none matches.
@@ -77,7 +81,12 @@ class Event {
     if (!list || list->empty()) return;
     // Hold the current list; a subscription during the dispatch copies on write.
     std::shared_ptr<const List> snapshot = list;
-    for (const auto& e : *snapshot) e.handler(args...);
+    for (const auto& e : *snapshot) {
+      if (e.member)
+        e.member(e.id, args...);
+      else
+        e.handler(args...);
+    }
   }
   void operator()(Args... args) const { Raise(args...); }
 
@@ -85,21 +94,33 @@ class Event {
   void Clear() { list.reset(); }
 
  private:
+  using MemberCall = void (*)(const HandlerId&, Args...);
   struct Entry {
     HandlerId id;
     Handler handler;
+    MemberCall member = nullptr;  // set instead of `handler` for receiver + member function
   };
-  using List = std::vector<Entry>;
+  // Lists come from recycled blocks: subscriptions come and go all through play.
+  using List = std::vector<Entry, PoolAllocator<Entry>>;
+
+  template <class T, class F>
+  static void CallMember(const HandlerId& id, Args... a) {
+    F fn;
+    std::memcpy(&fn, id.fn, sizeof(F));
+    (static_cast<T*>(const_cast<void*>(id.receiver))->*fn)(std::forward<Args>(a)...);
+  }
 
   List& Writable() {
     if (!list) {
-      list = std::make_shared<List>();
+      list = std::allocate_shared<List>(PoolAllocator<List>{});
     } else if (list.use_count() > 1) {
-      list = std::make_shared<List>(*list);  // a dispatch holds the old one
+      list = std::allocate_shared<List>(PoolAllocator<List>{}, *list);  // a dispatch holds the old one
     }
     return *list;
   }
-  void Add(HandlerId id, Handler h) { Writable().push_back({id, std::move(h)}); }
+  void Add(HandlerId id, Handler h, MemberCall member = nullptr) {
+    Writable().push_back({id, std::move(h), member});
+  }
   bool Remove(const HandlerId& id) {
     if (!list) return false;
     for (std::size_t i = list->size(); i-- > 0;) {

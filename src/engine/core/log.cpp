@@ -50,6 +50,12 @@ LogLevel Log::ConsoleLevel() {
   return State().consoleLevel;
 }
 
+bool Log::Wants(LogLevel level) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return level >= s.consoleLevel || !s.sinks.empty();
+}
+
 int Log::AddSink(Sink sink) {
   auto& s = State();
   std::lock_guard lock(s.mutex);

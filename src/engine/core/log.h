@@ -23,6 +23,9 @@ class Log {
   // Lines below this level are not printed to stderr (sinks still see every line).
   static void SetConsoleLevel(LogLevel level);
   [[nodiscard]] static LogLevel ConsoleLevel();
+  // Whether a line of `level` would reach stderr or a sink: lines built on hot paths
+  // (a debug line per shot) are only put together when someone reads them.
+  [[nodiscard]] static bool Wants(LogLevel level);
 
   using Sink = std::function<void(LogLevel, std::string_view)>;
   // Returns a token for RemoveSink. Sinks run on the calling thread, under the log's lock.

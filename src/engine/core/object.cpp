@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include "engine/core/block_pool.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,7 +50,10 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 void Behaviour::StopAllCoroutines() {
-  auto copy = routines;
+  if (routines.empty()) return;
+  // A copy (cancelling may start or stop others), from recycled blocks: pooled objects
+  // stop their routines every time they go back.
+  RoutineList copy(routines.begin(), routines.end());
   for (auto& r : copy) r->Cancel();
 }
 
@@ -370,6 +375,7 @@ void GameObject::RunDeactivate() {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject = this;
+  raw->classKey = raw->ClassKey();
   components.push_back(std::move(c));
   raw->OnAttached();
   if (!ActiveInHierarchy()) return;

@@ -13,12 +13,14 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -96,6 +98,10 @@ class Ref {
 
 // ---- Component and Behaviour -------------------------------------------------------
 
+// Engine base classes looked up on hot paths, marked on their instances so that finding
+// one needs no dynamic_cast.
+enum class ComponentKind : std::uint8_t { Graphic = 1, LayoutGroup = 2, Collider2D = 4, Renderer = 8 };
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -113,10 +119,22 @@ class Component : public Object {
   // This component as a behaviour, or null; cheaper than a dynamic_cast on hot paths.
   [[nodiscard]] Behaviour* AsBehaviour() const { return behaviour; }
 
+  // Identity of the concrete class: the address of its kTypeName (PINATA_TYPE).
+  [[nodiscard]] virtual const void* ClassKey() const { return nullptr; }
+  [[nodiscard]] bool HasKind(ComponentKind k) const { return (kinds & static_cast<std::uint8_t>(k)) != 0; }
+
+  // `c` as a T, or null. A final class with its own PINATA_TYPE is a pointer compare, an
+  // engine base with a kind bit a mask test; anything else a dynamic_cast. UI drawing
+  // and physics ask this thousands of times a frame.
+  template <class T>
+  [[nodiscard]] static T* As(Component* c);
+
  protected:
   Component() = default;
   // Engine components that need to know when they join an object (transforms, bodies).
   virtual void OnAttached() {}
+  // Engine base classes mark their instances (see ComponentKind).
+  void AddKind(ComponentKind k) { kinds |= static_cast<std::uint8_t>(k); }
 
  private:
   friend class GameObject;
@@ -124,15 +142,40 @@ class Component : public Object {
   friend class Behaviour;
   GameObject* gameObject = nullptr;
   Behaviour* behaviour = nullptr;  // set by Behaviour's constructor
+  const void* classKey = nullptr;  // ClassKey(), cached when attached
+  std::uint8_t kinds = 0;
   bool awoken = false;
 };
 
+namespace detail {
+template <class T>
+concept OwnClassKey = std::is_final_v<T> && requires { T::kTypeName; } &&
+                      std::is_same_v<decltype(&T::ClassKey), const void* (T::*)() const>;
+template <class T>
+concept OwnKind = requires {
+  T::kKind;
+  typename T::KindOwner;
+} && std::is_same_v<typename T::KindOwner, T>;
+}  // namespace detail
+
+template <class T>
+T* Component::As(Component* c) {
+  if constexpr (detail::OwnClassKey<T>) {
+    return c->classKey == static_cast<const void*>(&T::kTypeName) ? static_cast<T*>(c) : nullptr;
+  } else if constexpr (detail::OwnKind<T>) {
+    return c->HasKind(T::kKind) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 // Declares the type name of a component or asset class; put it in the class body.
-#define PINATA_TYPE(Name)                                          \
- public:                                                           \
-  static constexpr std::string_view kTypeName = #Name;             \
-  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; } \
-                                                                   \
+#define PINATA_TYPE(Name)                                                         \
+ public:                                                                          \
+  static constexpr std::string_view kTypeName = #Name;                            \
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }  \
+  [[nodiscard]] const void* ClassKey() const override { return &kTypeName; }      \
+                                                                                  \
  private:
 
 // A component with per-frame hooks and an enabled flag; routines run on behaviours.
@@ -164,7 +207,9 @@ class Behaviour : public Component {
   virtual void OnGUI() {}
 
   // Routines owned by this behaviour (see routine.h for starting them).
-  std::vector<std::shared_ptr<RoutineState>>& OwnedRoutines() { return routines; }
+  // From recycled blocks: pooled and freshly made objects start routines all through play.
+  using RoutineList = std::vector<std::shared_ptr<RoutineState>, PoolAllocator<std::shared_ptr<RoutineState>>>;
+  RoutineList& OwnedRoutines() { return routines; }
   void StopAllCoroutines();
 
  private:
@@ -174,7 +219,7 @@ class Behaviour : public Component {
   bool started = false;
   bool registered = false;  // in the scene's update list
   int updateSlot = -1;
-  std::vector<std::shared_ptr<RoutineState>> routines;
+  RoutineList routines;
 };
 
 // ---- Transform ---------------------------------------------------------------------
@@ -188,7 +233,7 @@ struct Affine2D {
   [[nodiscard]] Affine2D Inverse() const;
 };
 
-class Transform : public Component {
+class Transform final : public Component {
   PINATA_TYPE(Transform)
  public:
   // Local placement, relative to the parent. Rotation is Euler angles in degrees.
@@ -276,7 +321,7 @@ class GameObject : public Object {
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+      if (auto* t = Component::As<T>(c.get()); t && c->IsAlive()) return t;
     return nullptr;
   }
   template <class T>
@@ -345,7 +390,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   auto walk = [&](auto& self, const GameObject& g) -> void {
     if (!includeInactive && !g.ActiveInHierarchy()) return;
     for (auto& c : g.components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+      if (auto* t = Component::As<T>(c.get()); t && c->IsAlive()) out.push_back(t);
     for (auto& ch : g.children) self(self, *ch);
   };
   walk(walk, *this);

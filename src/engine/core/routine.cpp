@@ -125,7 +125,7 @@ RoutineHandle StartCoroutine(Behaviour* owner, Routine routine) {
     Log::Warning("Routine: cannot start on an inactive or missing owner");
     return {};
   }
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>{});
   auto h = routine.Release();
   h.promise().state = state.get();
   state->stack.push_back(h);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ struct RoutineWait {
 
 // One running routine: a stack of coroutine frames (nested routines on top) and its wait.
 struct RoutineState {
-  std::vector<std::coroutine_handle<>> stack;
+  std::vector<std::coroutine_handle<>, PoolAllocator<std::coroutine_handle<>>> stack;
   RoutineWait wait;
   Behaviour* owner = nullptr;
   std::shared_ptr<ObjectLife> ownerLife;
@@ -45,6 +46,9 @@ class Routine {
  public:
   struct promise_type {
     RoutineState* state = nullptr;
+    // Frames come from recycled blocks: routines start and end all through play.
+    static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::Free(p, bytes); }
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

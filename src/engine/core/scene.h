@@ -17,7 +17,7 @@ namespace engine {
 
 class Scene {
  public:
-  Scene() = default;
+  Scene() { routines.reserve(256); }  // routines come and go all through play: no regrowth
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;

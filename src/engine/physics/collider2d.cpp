@@ -194,14 +194,7 @@ void Collider2D::Sync() {
     return;
   }
   if (parked) Unpark();
-  // By type name, not dynamic_cast: the class is final and names are unique.
-  Rigidbody2D* rb = nullptr;
-  for (GameObject* g = GetGameObject(); g && !rb; g = g->Parent())
-    for (const auto& c : g->Components())
-      if (c->TypeName() == Rigidbody2D::kTypeName && c->IsAlive()) {
-        rb = static_cast<Rigidbody2D*>(c.get());
-        break;
-      }
+  Rigidbody2D* rb = GetGameObject()->GetComponentInParent<Rigidbody2D>();
   b2Body* target = nullptr;
   if (rb) {
     if (ownBody) {

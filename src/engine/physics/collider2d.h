@@ -50,6 +50,8 @@ struct Collision2D {
 
 class Collider2D : public PhysicsComponent {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Collider2D;
+  using KindOwner = Collider2D;
   ~Collider2D() override;
 
   [[nodiscard]] bool IsTrigger() const { return isTrigger; }
@@ -76,7 +78,7 @@ class Collider2D : public PhysicsComponent {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  Collider2D() = default;
+  Collider2D() { AddKind(kKind); }
   // Called when a shape field changes: the collider is rebuilt before the next step.
   void ShapeChanged();
   // Local-space geometry, before the object's scale and the offset: convex pieces.

@@ -1,5 +1,7 @@
 #include "engine/physics/rigidbody2d.h"
 
+#include "engine/core/block_pool.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -234,7 +236,7 @@ void Rigidbody2D::Sync() {
     body->SetType(BodyTypeToB2(bodyType));
     ApplyMass();
     // Triggers live on the body when it is dynamic and on the twin otherwise.
-    auto copy = attached;
+    std::vector<Collider2D*, PoolAllocator<Collider2D*>> copy(attached.begin(), attached.end());  // no malloc in play
     for (Collider2D* c : copy)
       if (c->IsTrigger()) {
         c->DestroyFixtures(false);

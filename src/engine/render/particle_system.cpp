@@ -82,7 +82,7 @@ void ParticleSystem::ForEach(bool withChildren, Fn&& fn) const {
   // Children that are inactive cannot simulate, so they neither play nor keep this alive.
   auto walk = [&](auto& rec, GameObject& g) -> void {
     for (auto& c : g.Components())
-      if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && c->IsAlive()) fn(*ps);
+      if (auto* ps = Component::As<ParticleSystem>(c.get()); ps && c->IsAlive()) fn(*ps);
     for (auto& ch : g.Children())
       if (ch->ActiveSelf()) rec(rec, *ch);
   };

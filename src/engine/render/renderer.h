@@ -71,6 +71,8 @@ class RenderContext {
 
 class Renderer : public Behaviour {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Renderer;
+  using KindOwner = Renderer;
   ~Renderer() override;
 
   // Higher layers draw over lower ones; inside a layer, higher orders over lower.
@@ -88,7 +90,7 @@ class Renderer : public Behaviour {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  Renderer() = default;
+  Renderer() { AddKind(kKind); }
   virtual void OnRendererEnable() {}
   virtual void OnRendererDisable() {}
 

@@ -53,6 +53,8 @@ class UiDrawContext {
 
 class Graphic : public Behaviour {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Graphic;
+  using KindOwner = Graphic;
   [[nodiscard]] Color GetColor() const { return color; }
   void SetColor(Color c) { color = c; }
   [[nodiscard]] bool RaycastTarget() const { return raycastTarget; }
@@ -74,7 +76,7 @@ class Graphic : public Behaviour {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  Graphic() = default;
+  Graphic() { AddKind(kKind); }
 
  private:
   Color color = Color::White();

@@ -25,6 +25,8 @@ struct RectOffset {
 
 class LayoutGroup : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::LayoutGroup;
+  using KindOwner = LayoutGroup;
   [[nodiscard]] const RectOffset& Padding() const { return padding; }
   void SetPadding(RectOffset p) { padding = p; }
   [[nodiscard]] float Spacing() const { return spacing; }
@@ -41,7 +43,7 @@ class LayoutGroup : public Component {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  LayoutGroup() = default;
+  LayoutGroup() { AddKind(kKind); }
   // Active children that have a RectTransform, in order; no allocation after warm-up.
   template <class F>
   void ForEachChild(RectTransform& self, F&& f);

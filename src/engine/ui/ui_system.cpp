@@ -53,7 +53,7 @@ struct RaycastWalk {
     bool inside = r.Contains(point);
     if (inside) {
       for (auto& c : go.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = Component::As<Graphic>(c.get());
         if (g && c->IsAlive() && g->Enabled() && g->RaycastTarget() && g->HitTest(point, r)) hit = g;
       }
     }
@@ -100,7 +100,7 @@ struct DrawWalk {
     Rect r = frame.Apply(local);
     ctx.SetScale(frame.scale);
     for (auto& comp : go.Components()) {
-      auto* g = dynamic_cast<Graphic*>(comp.get());
+      auto* g = Component::As<Graphic>(comp.get());
       if (g && comp->IsAlive() && g->Enabled()) {
         g->Draw(ctx, r);
         ++drawn;

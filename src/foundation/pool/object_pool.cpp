@@ -17,10 +17,7 @@ std::string MissingTemplate(const engine::GameObject* poolObject) {
 // ---- PoolableObjectInfo ------------------------------------------------------------
 
 PoolableObjectInfo* PoolableObjectInfo::Of(const engine::GameObject& go) {
-  // Type names are unique among registered components, and the class is final.
-  for (const auto& c : go.Components())
-    if (c->TypeName() == kTypeName && c->IsAlive()) return static_cast<PoolableObjectInfo*>(c.get());
-  return nullptr;
+  return go.GetComponent<PoolableObjectInfo>();
 }
 
 void PoolableObjectInfo::ReturnToPool() {

@@ -113,9 +113,14 @@ const Arsenal& Arsenal::Instance() {
 }
 
 WeaponConfig Arsenal::Get(TypeWeapon type) {
+  const WeaponConfig* w = Find(type);
+  return w ? *w : WeaponConfig{};
+}
+
+const WeaponConfig* Arsenal::Find(TypeWeapon type) {
   for (const auto& w : Instance().weapons)
-    if (w.Type == type) return w;
-  return {};
+    if (w.Type == type) return &w;
+  return nullptr;
 }
 
 void Arsenal::Fields(engine::FieldVisitor& v) { v("weapons", weapons); }

@@ -117,6 +117,8 @@ class Arsenal final : public engine::Asset {
   [[nodiscard]] static const Arsenal& Instance();
   // The first record of that type, or an empty one.
   [[nodiscard]] static WeaponConfig Get(TypeWeapon type);
+  // The same record in place (no copy: play asks for it on every hit), or null.
+  [[nodiscard]] static const WeaponConfig* Find(TypeWeapon type);
   // The asset's own array, in shop order.
   [[nodiscard]] static const std::vector<WeaponConfig>& GetAll() { return Instance().weapons; }
 

@@ -87,7 +87,12 @@ void SetGlobal(std::uint32_t Player::Data::*field, std::uint32_t value) {
   s.onChangeCoins.Raise();
 }
 
-WeaponConfig CurrentConfig() { return Arsenal::Get(Player::CurrentWeapon()); }
+// In place, not copied: the hit path asks for it on every shell.
+const WeaponConfig& CurrentConfig() {
+  static const WeaponConfig kNone{};
+  const WeaponConfig* w = Arsenal::Find(Player::CurrentWeapon());
+  return w ? *w : kNone;
+}
 const WeaponProgress& CurrentProgress() { return Player::GetProgress(Player::CurrentWeapon()); }
 
 // round(1.8^(level + 1) x price), the power in single precision.
@@ -202,12 +207,12 @@ WeaponProgress& Player::GetProgress(TypeWeapon weapon) {
 std::shared_ptr<engine::Prefab> Player::GetWeaponTemplate() { return CurrentConfig().LoadTemplate(); }
 
 std::uint32_t Player::GetWeaponDamage() {
-  WeaponConfig c = CurrentConfig();
+  const WeaponConfig& c = CurrentConfig();
   return c.DamageBase + c.DamageUpgrade * CurrentProgress().DamageLevel;
 }
 
 std::uint32_t Player::GetWeaponMaxAmmo() {
-  WeaponConfig c = CurrentConfig();
+  const WeaponConfig& c = CurrentConfig();
   return c.AmmoBase + c.AmmoUpgrade * CurrentProgress().AmmoLevel;
 }
 
@@ -262,7 +267,7 @@ std::uint32_t Player::GetResultCoins(std::uint32_t resultCoins) {
 std::uint32_t Player::DoublePayout(std::uint32_t payout) { return econ::SaturatingDouble(payout); }
 
 std::uint32_t Player::GetWeaponCoins(std::uint32_t sizeMagazine) {
-  WeaponConfig c = CurrentConfig();
+  const WeaponConfig& c = CurrentConfig();
   std::uint32_t coins = c.CoinsBase + CurrentProgress().DamageLevel * c.CoinsUpgrate;
   if (sizeMagazine == 0) sizeMagazine = 1;  // a broken template must not divide by zero
   return econ::TruncateToUint(std::ceil(econ::ToFloat(coins) / econ::ToFloat(sizeMagazine)));

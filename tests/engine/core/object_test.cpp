@@ -188,3 +188,44 @@ TEST_F(ObjectTest, ClearingTheRuntimeDestroysEverythingWithOnDestroy) {
 }
 
 }  // namespace
+
+// Look-ups by class identity must never take one class for another: a final class that
+// inherits its type name, a base asked for by a subclass, an interface.
+class Shape : public Component {
+  PINATA_TYPE(Shape)
+};
+class Square final : public Shape {};  // no type name of its own
+class Circle final : public Shape {
+  PINATA_TYPE(Circle)
+};
+struct ITagged {
+  virtual ~ITagged() = default;
+};
+class TaggedCircle final : public Component, public ITagged {
+  PINATA_TYPE(TaggedCircle)
+};
+
+TEST_F(ObjectTest, GetComponentTellsClassesApartWhetherFinalInheritedOrInterface) {
+  GameObject* a = GameObject::Create("A");
+  auto* shape = a->AddComponent<Shape>();
+  EXPECT_EQ(a->GetComponent<Shape>(), shape);
+  EXPECT_EQ(a->GetComponent<Square>(), nullptr);  // shares Shape's name, is not a Shape instance's class
+  EXPECT_EQ(a->GetComponent<Circle>(), nullptr);
+
+  GameObject* b = GameObject::Create("B");
+  auto* square = b->AddComponent<Square>();
+  auto* circle = b->AddComponent<Circle>();
+  EXPECT_EQ(b->GetComponent<Shape>(), square);  // a base finds the first of its subclasses
+  EXPECT_EQ(b->GetComponent<Square>(), square);
+  EXPECT_EQ(b->GetComponent<Circle>(), circle);
+  EXPECT_EQ(b->GetComponentsInChildren<Shape>().size(), 2u);
+
+  GameObject* c = GameObject::Create("C");
+  auto* tagged = c->AddComponent<TaggedCircle>();
+  EXPECT_EQ(c->GetComponent<ITagged>(), static_cast<ITagged*>(tagged));
+  EXPECT_EQ(c->GetComponent<Circle>(), nullptr);
+
+  Destroy(circle);
+  Step();
+  EXPECT_EQ(b->GetComponent<Circle>(), nullptr);
+}

@@ -135,7 +135,19 @@ void ShooterBody::Start() {
   SetWeapon();
 }
 
+void ShooterBody::ForgetShot() {
+  if (auto entry = pendingShot.lock()) entry->Complete.Unsubscribe(this, &ShooterBody::OnShotComplete);
+  pendingShot.reset();
+}
+
+void ShooterBody::OnShotComplete(engine::TrackEntry& entry) {
+  entry.Complete.Unsubscribe(this, &ShooterBody::OnShotComplete);
+  pendingShot.reset();
+  SetAimAnimation();
+}
+
 void ShooterBody::OnDestroy() {
+  ForgetShot();  // the entry may outlive us
   if (subscribedWeapon) Player::OnChangeWeapon().Unsubscribe(this, &ShooterBody::SetWeapon);
   subscribedWeapon = false;
   while (armed > 0) Detach();
@@ -286,20 +298,21 @@ void ShooterBody::TryFire() {
     bool thrown = group == WeaponGroup::Thrown;
     auto shot =
         s->State().SetAnimation(thrown ? AIM_INDEX : FIREARMSHOT_INDEX, thrown ? shotThrowing : shotFirearms, false);
-    auto token = std::make_shared<std::uint64_t>(0);
-    engine::Ref<ShooterBody> self(this);
-    std::weak_ptr<engine::TrackEntry> weakShot = shot;
-    *token = shot->Complete.Subscribe([self, token, weakShot](engine::TrackEntry&) {
-      if (auto entry = weakShot.lock()) entry->Complete.Unsubscribe(*token);
-      if (ShooterBody* b = self.Get()) b->SetAimAnimation();
-    });
+    // A member subscription allocates nothing; the previous shot's entry, replaced on its
+    // track, will not complete any more.
+    ForgetShot();
+    shot->Complete.Subscribe(this, &ShooterBody::OnShotComplete);
+    pendingShot = shot;
   }
 
   --ammo;
   ShowAmmo();
   if (ammo == 0 && onOutOfAmmo) {
-    std::function<void()> notify = onOutOfAmmo;
+    // Moved out for the call (the callback may replace itself) and back: a copy would allocate.
+    std::function<void()> notify = std::move(onOutOfAmmo);
+    onOutOfAmmo = nullptr;
     notify();
+    if (!onOutOfAmmo) onOutOfAmmo = std::move(notify);
   }
 }
 

@@ -103,6 +103,9 @@ class ShooterBody final : public engine::Behaviour {
   void Attach();
   void Detach();
   void SetAimAnimation();
+  // The shot animation has finished: back to aiming.
+  void OnShotComplete(engine::TrackEntry& entry);
+  void ForgetShot();
   [[nodiscard]] engine::Transform* BoneOf(WeaponGroup group) const;
   void ShowAmmo();
 
@@ -117,6 +120,7 @@ class ShooterBody final : public engine::Behaviour {
 
   std::string currentAimAnimation;
   std::shared_ptr<engine::TrackEntry> tracker;
+  std::weak_ptr<engine::TrackEntry> pendingShot;  // subscribed to its completion
   engine::Ref<Weapon> currentWeapon;
   std::uint32_t ammo = 0;
   engine::Ref<engine::Transform> target;
