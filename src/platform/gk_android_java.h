@@ -3,8 +3,9 @@
 //   GkAndroidJavaSingletone<GkActivity>::CallStatic("GkActivityShowToast", text);
 //   bool b = GkAndroidJavaSingletone<GkActivity>::CallStatic<bool>("GkActivityIsNeedToUpdate");
 // A manager class names itself with `static constexpr std::string_view kJavaClassName`;
-// its Java class is "com.gkcore.<name>.<name>". Without a bridge (or without the class)
-// calls answer the type's default, with one log line per manager.
+// its Java class is "com.gkcore.<name>.<name>" (or "com.gkcore.<owner>.<name>"). Without
+// a bridge (or without the class) calls answer the type's default, with one log line per
+// manager.
 // Does not do: instance calls (the managers only call static methods).
 #pragma once
 
@@ -46,10 +47,13 @@ class GkAndroidJavaSingletone {
   static constexpr int kArgListDepth = 4;
 
  public:
-  // "com.gkcore.GkActivity.GkActivity"
+  // "com.gkcore.GkActivity.GkActivity"; a class that lives in another manager's package
+  // names that manager with `static constexpr std::string_view kJavaPackageOwner`.
   [[nodiscard]] static std::string ClassName() {
     std::string name(T::kJavaClassName);
-    return std::string(kGkJavaPackage) + name + "." + name;
+    std::string package = name;
+    if constexpr (requires { T::kJavaPackageOwner; }) package = std::string(T::kJavaPackageOwner);
+    return std::string(kGkJavaPackage) + package + "." + name;
   }
 
   // The class handle, looked up on first use and kept for the run (null when missing).

@@ -4,6 +4,7 @@
 #include "platform/gk_admob.h"
 #include "platform/gk_ironsource.h"
 #include "platform/promo_fetch.h"
+#include "platform/social/gk_social_gpgs.h"
 #include "platform/vibration.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ void RegisterPlatformTypes() {
   engine::AssetRegistry::Register<GkIronSourceSettings>();
   engine::AssetRegistry::Register<GkAdmobSettings>();
   engine::AssetRegistry::Register<GkPromoFetchSettings>();
+  engine::AssetRegistry::Register<GkGPGSSettings>();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/database.h"
 
 namespace engine {
 namespace {
@@ -28,31 +29,6 @@ std::string ErrorOf(sqlite3* h) { return h ? sqlite3_errmsg(h) : "out of memory"
 bool IsDamaged(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Moves a damaged database (and its journal files) aside so a fresh one can start.
-void MoveAside(const std::filesystem::path& file) {
-  std::error_code ec;
-  for (int n = 1; n < 1000; ++n) {
-    std::filesystem::path target = file;
-    target += ".corrupt-" + std::to_string(n);
-    if (std::filesystem::exists(target, ec)) continue;
-    std::filesystem::rename(file, target, ec);
-    if (ec) {
-      Log::Error("Prefs: cannot move the damaged file " + file.string() + " aside: " + ec.message());
-      return;
-    }
-    for (const char* suffix : {"-wal", "-shm"}) {
-      std::filesystem::path side = file;
-      side += suffix;
-      std::filesystem::path sideTarget = target;
-      sideTarget += suffix;
-      if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, sideTarget, ec);
-    }
-    Log::Error("Prefs: " + file.string() + " was not a readable database; kept as " + target.string() +
-               ", starting empty");
-    return;
-  }
 }
 
 }  // namespace
@@ -177,7 +153,7 @@ void PreferenceStorage::Open() {
     failed = ErrorOf(d->handle);
     d.reset();
     if (attempt == 0 && IsDamaged(rc)) {
-      MoveAside(file);
+      MoveDatabaseAside(file, "Prefs");
       continue;
     }
     Log::Error("Prefs: cannot open " + file.string() + " (" + failed +
