@@ -60,7 +60,19 @@ struct Flags {
   std::string record;
   std::string replay;
   bool window = false;
+  std::string size = "540x960";
 };
+
+// "WxH" in pixels, each 64..8192; false for anything else.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 // Closes the player menu once it takes input, so the bot goes on to the next round.
 void CloseMenuWhenReady() {
@@ -93,6 +105,11 @@ int main(int argc, char** argv) {
   app.add_option("--replay", f.replay, "Play a recording back (headless) and check it against its checkpoints")
       ->excludes("--record");
   app.add_flag("--window", f.window, "With --replay: watch the replay in a window");
+  app.add_option("--size", f.size, "Window size, or the off-screen size headless, as WxH pixels (default 540x960)")
+      ->check([](const std::string& v) {
+        int w, h;
+        return ParseSize(v, w, h) ? std::string() : std::string("expected WxH, each 64 to 8192 pixels");
+      });
   CLI11_PARSE(app, argc, argv);
   if (!f.replay.empty()) {
     game::RegisterAllTypes();
@@ -121,9 +138,14 @@ int main(int argc, char** argv) {
   if (!f.adsCaFile.empty()) ads::AdsSettings::SetCaFile(f.adsCaFile);
 
   // A window when asked for and possible; otherwise headless.
+  int width = 540, height = 960;
+  ParseSize(f.size, width, height);
   std::optional<engine::WindowHost> window;
   if (!f.headless) {
-    window.emplace(rt);
+    engine::WindowHostOptions windowOptions;
+    windowOptions.width = width;
+    windowOptions.height = height;
+    window.emplace(rt, windowOptions);
     if (!window->Open()) {
       std::cerr << "pinata-pop: no window could be opened; running headless\n";
       window.reset();
@@ -142,12 +164,12 @@ int main(int argc, char** argv) {
     window->Start();
   } else {
     if (!f.screenshot.empty()) {
-      if (!engine::UseOffscreenRendering(rt, 540, 960)) {
+      if (!engine::UseOffscreenRendering(rt, width, height)) {
         std::cerr << "pinata-pop: off-screen rendering is not available\n";
         return 1;
       }
     } else {
-      engine::UseNullRendering(rt, 540, 960);
+      engine::UseNullRendering(rt, width, height);
     }
     headless.Start();
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
 #include "foundation/localisation/lang.h"
@@ -143,7 +144,8 @@ void AdOverlay::Refresh() {
 const std::string& AdOverlay::CountdownText() const { return countdown->GetText(); }
 
 void AdOverlay::Update() {
-  if (!model || model->Closed()) return;
+  // A paused game (its window in the background) holds the countdown, as a phone does.
+  if (!model || model->Closed() || engine::Application::IsPaused()) return;
   model->Tick(engine::Time::UnscaledDeltaTime());
   Refresh();
   if (autoClose && model->Finished()) CloseClicked();

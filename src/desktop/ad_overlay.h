@@ -5,7 +5,7 @@
 // closed at any time, and only a video watched to the end earns the reward. Closing gives
 // the close message for the game: {"cmd":"9","flag":"1"} for an interstitial,
 // {"cmd":"8","flag":"1"} (watched) or {"cmd":"8","flag":"0"} (closed early) for a video.
-// The countdown runs on unscaled time. With auto-close (headless runs) the overlay closes
+// The countdown runs on unscaled time and holds while the game is paused. With auto-close (headless runs) the overlay closes
 // itself when the countdown ends. The model holds the rules and needs no scene; the
 // component draws it with the engine's UI.
 // Does not do: real ad content, sound, or several ads at once (the activity refuses).

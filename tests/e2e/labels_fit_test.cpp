@@ -63,6 +63,8 @@ std::vector<std::string> LongestTexts(const std::string& path) {
       {"Language/Label", {"中文", "English"}},
       {"Panel/Day", {"DAY 7", "第 7 天"}},
       {"Panel/Reward", kAmounts},
+      {"PauseCard/Panel/Title", {word("PAUSED")}},
+      {"Resume/Label", {word("RESUME")}},
   };
   for (const Entry& e : table)
     if (EndsWith(path, e.tail)) return e.texts;

@@ -6,6 +6,10 @@
 
 namespace engine {
 namespace {
+struct PauseState {
+  bool paused = false;
+};
+
 std::vector<std::function<void()>>& Hooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
@@ -27,5 +31,9 @@ std::filesystem::path Application::PersistentDataPath() { return Runtime::Curren
 std::filesystem::path Application::AssetsPath() { return Runtime::Current().AssetsDir(); }
 
 void Application::Quit() { Runtime::Current().RequestQuit(); }
+
+bool Application::IsPaused() { return Runtime::Current().Module<PauseState>().paused; }
+
+void Application::SetPaused(bool paused) { Runtime::Current().Module<PauseState>().paused = paused; }
 
 }  // namespace engine

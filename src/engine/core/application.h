@@ -23,6 +23,10 @@ class Application {
   [[nodiscard]] static std::filesystem::path AssetsPath();
   // Asks the host to end the frame loop after this frame.
   static void Quit();
+  // The game is paused (its pause card shows): real-time stand-ins that run on unscaled
+  // time (the desktop ad card's countdown) hold still while it is set.
+  [[nodiscard]] static bool IsPaused();
+  static void SetPaused(bool paused);
 };
 
 }  // namespace engine

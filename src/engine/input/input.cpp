@@ -21,10 +21,10 @@ std::size_t KeyIndex(KeyCode k) {
 
 bool ValidButton(int b) { return b >= 0 && b < 3; }
 
-// Where the space bar taps: the middle of what the cameras draw on.
+// Where the space bar taps: the middle of the play area, where cameras and canvases centre.
 Vector2 ScreenCentre() {
-  RenderSystem& rs = RenderSystem::Get();
-  return {rs.OutputWidth() * 0.5f, rs.OutputHeight() * 0.5f};
+  Rect area = RenderSystem::Get().PlayArea();
+  return {area.x + area.width * 0.5f, area.y + area.height * 0.5f};
 }
 
 template <class Handler>

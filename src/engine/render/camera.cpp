@@ -22,10 +22,25 @@ struct PixelBox {
   int left, bottom, width, height;  // screen pixels, bottom-left origin
 };
 
-PixelBox PixelBoxOf(const engine::Rect& r, int outWidth, int outHeight) {
-  auto edge = [](float f, int n) { return static_cast<int>(std::lround(f * static_cast<float>(n))); };
-  int left = edge(r.x, outWidth), right = edge(r.x + r.width, outWidth);
-  int bottom = edge(r.y, outHeight), top = edge(r.y + r.height, outHeight);
+PixelBox PixelBoxOf(const engine::Rect& r, const engine::Rect& area) {
+  auto edge = [](float f, float n) { return static_cast<int>(std::lround(f * n)); };
+  int ax = static_cast<int>(area.x), ay = static_cast<int>(area.y);
+  int left = ax + edge(r.x, area.width), right = ax + edge(r.x + r.width, area.width);
+  int bottom = ay + edge(r.y, area.height), top = ay + edge(r.y + r.height, area.height);
+  return {left, bottom, right - left, top - bottom};
+}
+
+// The viewport inside the play area.
+PixelBox ViewportBox(const engine::Rect& r) { return PixelBoxOf(r, RenderSystem::Get().PlayArea()); }
+
+// What the camera draws on: its viewport, with every edge that lies on the play area's
+// edge carried out to the output's, so the world continues around the play area.
+PixelBox DrawBox(const engine::Rect& r) {
+  RenderSystem& rs = RenderSystem::Get();
+  PixelBox b = ViewportBox(r);
+  int left = r.x <= 0.0f ? 0 : b.left, bottom = r.y <= 0.0f ? 0 : b.bottom;
+  int right = r.x + r.width >= 1.0f ? rs.OutputWidth() : b.left + b.width;
+  int top = r.y + r.height >= 1.0f ? rs.OutputHeight() : b.bottom + b.height;
   return {left, bottom, right - left, top - bottom};
 }
 
@@ -38,7 +53,7 @@ void Camera::SetRect(engine::Rect r) {
 }
 
 engine::Rect Camera::PixelRect() const {
-  PixelBox b = PixelBoxOf(rect, RenderSystem::Get().OutputWidth(), RenderSystem::Get().OutputHeight());
+  PixelBox b = ViewportBox(rect);
   return {static_cast<float>(b.left), static_cast<float>(b.bottom), static_cast<float>(b.width),
           static_cast<float>(b.height)};
 }
@@ -53,15 +68,19 @@ float Camera::Aspect() const {
 
 CameraView Camera::View() const {
   int outHeight = RenderSystem::Get().OutputHeight();
-  PixelBox b = PixelBoxOf(rect, RenderSystem::Get().OutputWidth(), outHeight);
+  PixelBox vp = ViewportBox(rect);
+  PixelBox b = DrawBox(rect);
   CameraView v;
   v.width = std::max(1, b.width);
   v.height = std::max(1, b.height);
   v.origin = {static_cast<float>(b.left), static_cast<float>(outHeight - b.bottom - b.height)};
   float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
-  v.pixelsPerUnit = static_cast<float>(v.height) / (2.0f * size);
+  v.pixelsPerUnit = static_cast<float>(std::max(1, vp.height)) / (2.0f * size);
   Vector3 p = GetTransform()->Position();
-  v.centre = {p.x, p.y};
+  // The camera stands at the viewport's centre; the drawn box may reach further on a side.
+  float dx = (static_cast<float>(b.left) + v.width * 0.5f) - (static_cast<float>(vp.left) + vp.width * 0.5f);
+  float dy = (static_cast<float>(b.bottom) + v.height * 0.5f) - (static_cast<float>(vp.bottom) + vp.height * 0.5f);
+  v.centre = {p.x + dx / v.pixelsPerUnit, p.y + dy / v.pixelsPerUnit};
   return v;
 }
 
@@ -79,16 +98,15 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   Vector3 s = WorldToScreenPoint(world);
-  CameraView v = View();
   engine::Rect px = PixelRect();
-  return {(s.x - px.x) / static_cast<float>(v.width), (s.y - px.y) / static_cast<float>(v.height), s.z};
+  float w = std::max(1.0f, px.width), h = std::max(1.0f, px.height);
+  return {(s.x - px.x) / w, (s.y - px.y) / h, s.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-  CameraView v = View();
   engine::Rect px = PixelRect();
-  return ScreenToWorldPoint(
-      {px.x + viewport.x * static_cast<float>(v.width), px.y + viewport.y * static_cast<float>(v.height), viewport.z});
+  float w = std::max(1.0f, px.width), h = std::max(1.0f, px.height);
+  return ScreenToWorldPoint({px.x + viewport.x * w, px.y + viewport.y * h, viewport.z});
 }
 
 Camera* Camera::Main() {

@@ -20,14 +20,15 @@ class Camera final : public Behaviour {
   void SetOrthographicSize(float s) { orthographicSize = s; }
   [[nodiscard]] Color BackgroundColor() const { return backgroundColor; }
   void SetBackgroundColor(Color c) { backgroundColor = c; }
-  // The part of the output the camera draws into, 0..1 with the origin at the bottom-left
-  // (x, y is the bottom-left corner). Values are clamped to the unit square.
+  // The part of the play area (RenderSystem::PlayArea) the camera shows, 0..1 with the
+  // origin at the bottom-left (x, y is the bottom-left corner), clamped to the unit square.
+  // The orthographic size fits its height; where it touches an edge of the play area the
+  // camera draws on to the output's edge, so the world continues around the play area.
   [[nodiscard]] engine::Rect Rect() const { return rect; }
   void SetRect(engine::Rect r);
   // Width over height of the viewport, in pixels.
   [[nodiscard]] float Aspect() const;
-  // The viewport in screen pixels (bottom-left origin), whole pixels, within the render
-  // system's output (RenderSystem::OutputWidth/OutputHeight).
+  // The viewport in screen pixels (bottom-left origin), whole pixels, within the play area.
   [[nodiscard]] engine::Rect PixelRect() const;
   [[nodiscard]] int PixelWidth() const;
   [[nodiscard]] int PixelHeight() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
@@ -40,6 +41,20 @@ void RenderSystem::SetOutputSize(int width, int height) {
   if (width <= 0 || height <= 0) width = height = 0;
   fixedWidth = width;
   fixedHeight = height;
+}
+
+void RenderSystem::SetPlayAreaAspect(float a) { playAreaAspect = a > 0.0f && std::isfinite(a) ? a : 0.0f; }
+
+Rect RenderSystem::PlayArea() const {
+  int w = OutputWidth(), h = OutputHeight();
+  if (playAreaAspect <= 0.0f || w <= 0 || h <= 0) return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+  int pw = w, ph = h;
+  if (static_cast<float>(w) > static_cast<float>(h) * playAreaAspect)
+    pw = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * playAreaAspect)), 1, w);
+  else
+    ph = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / playAreaAspect)), 1, h);
+  return {static_cast<float>((w - pw) / 2), static_cast<float>((h - ph) / 2), static_cast<float>(pw),
+          static_cast<float>(ph)};
 }
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> b) { backend = std::move(b); }
@@ -125,8 +140,9 @@ bool RenderSystem::RenderFrame() {
     b.Clear(Color::Black());
   } else {
     CameraView view = cam->View();
-    Rect px = cam->PixelRect();
-    Rect viewport{view.origin.x, view.origin.y, px.width, px.height};  // backend pixels
+    // Backend pixels: the viewport, carried out to the output's edges where it touches the
+    // play area's.
+    Rect viewport{view.origin.x, view.origin.y, static_cast<float>(view.width), static_cast<float>(view.height)};
     if (viewport == Rect{0.0f, 0.0f, static_cast<float>(OutputWidth()), static_cast<float>(OutputHeight())}) {
       b.Clear(cam->BackgroundColor());
       drawWorld(view);

@@ -44,6 +44,14 @@ class RenderSystem final : public EngineSystem {
   // only when none is set.
   void SetOutputSize(int width, int height);
 
+  // The play area: the largest rectangle of `PlayAreaAspect()` (width over height) centred
+  // in the output, whole pixels, bottom-left origin; the whole output while the aspect is 0
+  // (the default). Cameras and root canvases lay out in it, so every window shape shows the
+  // same picture, with more of the world (or the camera's background) around it.
+  [[nodiscard]] Rect PlayArea() const;
+  [[nodiscard]] float PlayAreaAspect() const { return playAreaAspect; }
+  void SetPlayAreaAspect(float widthOverHeight);
+
   // Lower priorities draw first; equal priorities in the order added. Returns a token for
   // RemoveOverlayPass. Passes run after the world, also when there is no camera; one
   // added by a running pass runs from the next frame, one removed does not run again.
@@ -99,6 +107,7 @@ class RenderSystem final : public EngineSystem {
   int lastDrawn = 0;
   int nextToken = 1;
   int fixedWidth = 0, fixedHeight = 0;
+  float playAreaAspect = 0.0f;
   bool inPasses = false;
 };
 

@@ -21,7 +21,8 @@ Canvas* Canvas::RootCanvas() {
 
 float Canvas::ScaleFactor() const {
   if (!IsRootCanvas()) return const_cast<Canvas*>(this)->RootCanvas()->ScaleFactor();
-  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  Rect area = Screen::PlayArea();
+  float w = area.width, h = area.height;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1.0f;
   float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
   return std::exp2(mathf::Lerp(lw, lh, matchWidthOrHeight));
@@ -29,15 +30,22 @@ float Canvas::ScaleFactor() const {
 
 Vector2 Canvas::Size() const {
   float s = ScaleFactor();
-  return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+  Rect area = Screen::PlayArea();
+  return {area.width / s, area.height / s};
+}
+
+Vector2 Canvas::Origin() {
+  Rect area = Screen::PlayArea();
+  return {area.x, area.y};
 }
 
 Rect Canvas::CanvasToScreen(const Rect& r) const {
   float s = ScaleFactor();
-  return {r.x * s, r.y * s, r.width * s, r.height * s};
+  Vector2 o = Origin();
+  return {o.x + r.x * s, o.y + r.y * s, r.width * s, r.height * s};
 }
 
-Vector2 Canvas::ScreenToCanvas(Vector2 p) const { return p / ScaleFactor(); }
+Vector2 Canvas::ScreenToCanvas(Vector2 p) const { return (p - Origin()) / ScaleFactor(); }
 
 void Canvas::OnEnable() { UiSystem::Get().AddCanvas(this); }
 void Canvas::OnDisable() { UiSystem::Get().RemoveCanvas(this); }

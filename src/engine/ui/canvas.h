@@ -1,8 +1,10 @@
 // The screen-space canvas: the root of a user interface tree, scaled from its reference
 // resolution to the screen, drawn over the world in an overlay pass of the render system.
 //   auto* c = root->AddComponent<ui::Canvas>();  c->SetSortingOrder(10);  // above order 0
+// A root canvas covers the play area (Screen::PlayArea, the whole screen unless the game
+// sets a reference aspect), so every screen and popup keeps its shape in any window.
 // The scale factor is the canvas scaler's "scale with screen size": the geometric blend of
-// width and height ratios by `matchWidthOrHeight` (0: match width, 1: match height). A
+// the play area's width and height ratios by `matchWidthOrHeight` (0: match width, 1: match height). A
 // canvas inside another canvas is a nested canvas: it lays out as an ordinary rectangle of
 // its parent and draws in hierarchy order, but it has its own raycaster, so a screen can
 // block its own input. Root canvases draw in ascending sorting order (then order of
@@ -37,6 +39,8 @@ class Canvas final : public Behaviour {
   // Canvas units to screen pixels (y up) and back, for the root canvas's space.
   [[nodiscard]] Rect CanvasToScreen(const Rect& canvasRect) const;
   [[nodiscard]] Vector2 ScreenToCanvas(Vector2 screenPoint) const;
+  // Screen pixels of the canvas's lower-left corner: the play area's (Screen::PlayArea).
+  [[nodiscard]] static Vector2 Origin();
 
   // Position of this canvas in draw order among all canvases of the last frame (higher is
   // drawn later, so on top); raycasters are asked in descending order.

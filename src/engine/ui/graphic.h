@@ -21,18 +21,20 @@ class Canvas;
 // What a graphic draws with: the backend and the mapping of canvas units to its pixels.
 class UiDrawContext {
  public:
-  // `canvasToPixels`: backend pixels per canvas unit; `backendHeight` flips y.
-  UiDrawContext(RenderBackend& backend, float canvasToPixels, std::vector<Vertex>& vertices,
-                std::vector<int>& indices)
-      : backend(backend), scale(canvasToPixels), vertices(vertices), indices(indices) {}
+  // `canvasToPixels`: backend pixels per canvas unit; `origin`: backend pixels of the
+  // canvas's lower-left corner from the backend's lower-left (the play area's corner).
+  UiDrawContext(RenderBackend& backend, float canvasToPixels, std::vector<Vertex>& vertices, std::vector<int>& indices,
+                Vector2 origin = {})
+      : backend(backend), scale(canvasToPixels), origin(origin), vertices(vertices), indices(indices) {}
   [[nodiscard]] RenderBackend& Backend() const { return backend; }
   [[nodiscard]] float PixelsPerCanvasUnit() const { return scale; }
   // Canvas units (y up) to backend pixels (y down).
   [[nodiscard]] Vector2 ToPixels(Vector2 canvasPoint) const {
-    return {canvasPoint.x * scale, static_cast<float>(backend.Height()) - canvasPoint.y * scale};
+    return {origin.x + canvasPoint.x * scale, static_cast<float>(backend.Height()) - origin.y - canvasPoint.y * scale};
   }
   [[nodiscard]] Rect ToPixels(const Rect& canvasRect) const {
-    return {canvasRect.x * scale, static_cast<float>(backend.Height()) - (canvasRect.y + canvasRect.height) * scale,
+    return {origin.x + canvasRect.x * scale,
+            static_cast<float>(backend.Height()) - origin.y - (canvasRect.y + canvasRect.height) * scale,
             canvasRect.width * scale, canvasRect.height * scale};
   }
   // The accumulated local scale of the rectangle being drawn (texts rasterise unscaled
@@ -46,6 +48,7 @@ class UiDrawContext {
  private:
   RenderBackend& backend;
   float scale;
+  Vector2 origin;
   std::vector<Vertex>& vertices;
   std::vector<int>& indices;
   mutable Vector2 scaleNow{1, 1};

@@ -137,8 +137,9 @@ void Image::DrawSliced(const UiDrawContext& ctx, const Rect& r, Color c) {
   }
   float sx[4] = {s.x, s.x + border.left, s.x + s.width - border.right, s.x + s.width};
   float sy[4] = {s.y, s.y + border.top, s.y + s.height - border.bottom, s.y + s.height};
-  float dx[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
-  float dy[4] = {r.y, r.y + t, r.y + r.height - b, r.y + r.height};
+  // Whole pixels: neighbouring pieces then share their edges exactly at any scale.
+  float dx[4] = {std::round(r.x), std::round(r.x + l), std::round(r.x + r.width - rt), std::round(r.x + r.width)};
+  float dy[4] = {std::round(r.y), std::round(r.y + t), std::round(r.y + r.height - b), std::round(r.y + r.height)};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       DrawPiece(ctx.Backend(), tex, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},

@@ -17,6 +17,7 @@ void RegisterUiTypes() {
   ComponentRegistry::Register<ui::VerticalLayoutGroup>();
   ComponentRegistry::Register<ui::HorizontalLayoutGroup>();
   ComponentRegistry::Register<ui::GridLayoutGroup>();
+  ComponentRegistry::Register<ui::PlayArea>();
 }
 
 }  // namespace engine

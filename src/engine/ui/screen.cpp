@@ -32,6 +32,8 @@ Rect Screen::SafeArea() {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect Screen::PlayArea() { return RenderSystem::Get().PlayArea(); }
+
 void Screen::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) width = height = 0;
   RenderSystem::Get().SetOutputSize(width, height);

@@ -215,8 +215,9 @@ void UiSystem::Draw(RenderBackend& backend) {
   UpdateLayout();
   float toBackend = Screen::Width() > 0 ? static_cast<float>(backend.Width()) / static_cast<float>(Screen::Width()) : 1.0f;
   int drawn = 0;
+  Vector2 origin = Canvas::Origin() * toBackend;
   for (Canvas* c : sorted) {
-    UiDrawContext ctx(backend, c->ScaleFactor() * toBackend, vertices, indices);
+    UiDrawContext ctx(backend, c->ScaleFactor() * toBackend, vertices, indices, origin);
     DrawWalk w{ctx, c->DrawOrderKey()};
     w.Walk(*c->GetGameObject(), {}, {});
     drawn += w.drawn;

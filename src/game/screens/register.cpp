@@ -16,6 +16,7 @@
 #include "game/screens/menu/view_gun.h"
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
+#include "game/screens/ui_pause.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ void RegisterScreenTypes() {
   ComponentRegistry::Register<UIDailyGift>();
   ComponentRegistry::Register<UIOfflineReward>();
   ComponentRegistry::Register<CameraScale>();
+  ComponentRegistry::Register<UIPause>();
 }
 
 }  // namespace game

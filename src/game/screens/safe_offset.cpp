@@ -1,33 +1,35 @@
 #include "game/screens/safe_offset.h"
 
+#include <algorithm>
+
 #include "engine/ui/screen.h"
 
 namespace game {
 namespace {
 
-// A screen of no height (a host that has not reported one) hides nothing.
-float Height() { return static_cast<float>(engine::Screen::Height()); }
+// The bars live in the play area: what the notch hides of it, as fractions of its height.
+// A play area of no height (a host that has not reported one) hides nothing.
+float HiddenTop() {
+  engine::Rect area = engine::Screen::PlayArea(), safe = engine::Screen::SafeArea();
+  return std::max(0.0f, (area.y + area.height) - (safe.y + safe.height));
+}
 
-float TopEdge() {
-  engine::Rect safe = engine::Screen::SafeArea();
-  return safe.y + safe.height;
+float HiddenBottom() {
+  engine::Rect area = engine::Screen::PlayArea(), safe = engine::Screen::SafeArea();
+  return std::max(0.0f, safe.y - area.y);
+}
+
+float Fraction(float pixels) {
+  float h = engine::Screen::PlayArea().height;
+  return h > 0.0f ? pixels / h : 0.0f;
 }
 
 }  // namespace
 
-float SafeOffset::Top() {
-  float h = Height();
-  return h > 0.0f ? (h - TopEdge()) / h : 0.0f;
-}
+float SafeOffset::Top() { return Fraction(HiddenTop()); }
 
-float SafeOffset::Bottom() {
-  float h = Height();
-  return h > 0.0f ? engine::Screen::SafeArea().y / h : 0.0f;
-}
+float SafeOffset::Bottom() { return Fraction(HiddenBottom()); }
 
-float SafeOffset::TopWithBanner() {
-  float h = Height();
-  return h > 0.0f ? (h - TopEdge() + BANNER_PIXELS) / h : 0.0f;
-}
+float SafeOffset::TopWithBanner() { return Fraction(HiddenTop() + BANNER_PIXELS); }
 
 }  // namespace game

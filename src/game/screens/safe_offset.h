@@ -1,5 +1,6 @@
-// Fractions of the screen height hidden by the device's notch and rounded corners, read
-// from the engine's screen size and safe area on every call. Screens move their top and
+// Fractions of the play area's height hidden by the device's notch and rounded corners,
+// read from the engine's play area and safe area on every call (a notch beside a play area
+// narrower than a tall screen hides nothing of it). Screens move their top and
 // bottom bars by them once, when they are created.
 //   body->SetAnchorMax({max.x, max.y - SafeOffset::Top()});
 // Top and Bottom are 0 on a screen without a notch. TopWithBanner adds room for a
@@ -14,11 +15,11 @@ class SafeOffset {
   // Banner height in screen pixels that TopWithBanner keeps free.
   static constexpr float BANNER_PIXELS = 200.0f;
 
-  // (screen height - top edge of the safe area) / screen height.
+  // (top edge of the play area - top edge of the safe area) / play area height, at least 0.
   [[nodiscard]] static float Top();
-  // Bottom edge of the safe area / screen height.
+  // (bottom edge of the safe area - bottom edge of the play area) / play area height, at least 0.
   [[nodiscard]] static float Bottom();
-  // (screen height - top edge of the safe area + 200) / screen height.
+  // (hidden top + 200) / play area height.
   [[nodiscard]] static float TopWithBanner();
 };
 
