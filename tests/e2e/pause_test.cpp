@@ -7,6 +7,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
+#include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "game/arena/shooter/shooter.h"
 #include "game/progress/player.h"
 #include "game/screens/ui_pause.h"
@@ -75,6 +77,36 @@ TEST_F(PauseTest, EscapePausesATapResumesWithoutFiringAndTheSoundSettingIsKept) 
   ExpectPaused(true);
   pause->ResumeButton()->Press();
   ExpectPaused(false);
+}
+
+class PauseCardPictureTest : public GameTest {
+ protected:
+  PauseCardPictureTest() : GameTest(/*pixels=*/true, 540, 960) {}
+};
+
+TEST_F(PauseCardPictureTest, CardWithItsResumeButtonShowsOverTheDimmedRound) {
+  StepFrames(30);
+  Rt().NotifyFocus(false);
+  Step();
+  auto img = engine::RenderSystem::Get().Backend()->ReadPixels();
+  ASSERT_TRUE(img.has_value());
+  std::string file = ::testing::TempDir() + "pause_card.png";
+  EXPECT_TRUE(engine::SavePng(*img, file));
+  std::printf("screenshot: %s\n", file.c_str());
+  auto count = [&](int x0, int y0, int x1, int y1, const char* hex) {
+    engine::Color32 want = engine::Color32::From(engine::Color::FromHex(hex));
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        engine::Color32 p = img->At(x, y);
+        n += std::abs(p.r - want.r) <= 30 && std::abs(p.g - want.g) <= 30 && std::abs(p.b - want.b) <= 30;
+      }
+    return n;
+  };
+  // The card is 760 x 520 reference units in the middle: 380 x 260 here.
+  EXPECT_GT(count(100, 360, 440, 420, "#fff7ec"), 12000) << "the card above its button";
+  EXPECT_GT(count(150, 500, 390, 570, "#ffd23f"), 10000) << "the resume button";
+  EXPECT_EQ(count(0, 0, 540, 300, "#9b7bff"), 0) << "the HUD is dimmed";
 }
 
 }  // namespace

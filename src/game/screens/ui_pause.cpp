@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
+#include "engine/core/assets.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -37,6 +38,19 @@ void Caption(engine::GameObject* go, const char* key, int size, Color color) {
   go->AddComponent<foundation::LocalizedText>()->SetKey(key);
 }
 
+// A rounded, outlined panel from the popups' sliced sprites; a flat colour when it is missing.
+void Panel(engine::GameObject* go, const char* sprite, Color fallback) {
+  auto* image = go->AddComponent<ui::Image>();
+  auto picture = engine::AssetDatabase::Load<engine::Sprite>(sprite);
+  if (!picture) {
+    image->SetColor(fallback);
+    return;
+  }
+  image->SetSprite(std::move(picture));
+  image->SetType(ui::ImageType::Sliced);
+  image->SetBorder({36, 36, 36, 36});
+}
+
 }  // namespace
 
 void UIPause::Awake() {
@@ -70,10 +84,10 @@ void UIPause::Build() {
   backdrop->AddComponent<ui::Button>()->OnClick().Subscribe(this, &UIPause::Resume);
 
   engine::GameObject* panel = Child(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 520});
-  panel->AddComponent<ui::Image>()->SetColor(Color::FromHex("#fff7ec"));
+  Panel(panel, "sprites/ui/panel.svg", Color::FromHex("#fff7ec"));
   Caption(Child(panel, "Title", {0, 1}, {1, 1}, {-80, 160}, {0, -130}), "PAUSED", 96, Color::FromHex("#2b1b3d"));
   engine::GameObject* button = Child(panel, "Resume", {0.5f, 0}, {0.5f, 0}, {520, 170}, {0, 150});
-  button->AddComponent<ui::Image>()->SetColor(Color::FromHex("#ffd23f"));
+  Panel(button, "sprites/ui/button_yellow.svg", Color::FromHex("#ffd23f"));
   resumeButton = button->AddComponent<ui::Button>();
   resumeButton->OnClick().Subscribe(this, &UIPause::Resume);
   Caption(Child(button, "Label", {0, 0}, {1, 1}, {-40, 0}), "RESUME", 80, Color::FromHex("#2b1b3d"));
