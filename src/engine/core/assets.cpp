@@ -106,6 +106,8 @@ void AssetDatabase::Put(const std::string& path, std::shared_ptr<Asset> asset) {
 
 void AssetDatabase::ClearCache() { Cache().byPath.clear(); }
 
+bool AssetDatabase::IsLoaded(const std::string& path) { return Cache().byPath.count(path) > 0; }
+
 std::string Resources::Find(const std::string& path) {
   static const char* kExtensions[] = {".json", ".svg", ".png", ".wav"};
   for (const char* ext : kExtensions) {

@@ -70,6 +70,8 @@ class AssetDatabase {
   static void Put(const std::string& path, std::shared_ptr<Asset> asset);
   static void ClearCache();
   [[nodiscard]] static bool Exists(const std::string& path);
+  // Loaded already (in this runtime's cache).
+  [[nodiscard]] static bool IsLoaded(const std::string& path);
 };
 
 class Resources {

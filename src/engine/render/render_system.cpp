@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 
@@ -186,7 +187,10 @@ std::shared_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file) {
   const auto& settings = Runtime::Current().Module<SpriteImportSettings>();
   bool svg = file.extension() == ".svg" || file.extension() == ".SVG";
   float scale = svg ? mathf::Clamp(settings.svgScale, 0.1f, 8.0f) : 1.0f;
-  auto img = LoadImageFile(file, scale);
+  // Decoded ahead by the prefetcher when the game asked for it; otherwise here and now.
+  std::optional<Image> img;
+  if (auto* prefetch = PicturePrefetch::TryGet()) img = prefetch->Take(file, scale);
+  if (!img) img = LoadImageFile(file, scale);
   if (!img) return nullptr;
   auto tex = Texture::FromImage(std::move(*img));
   // Raster size may round; the texture's own width fixes the real scale.

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/picture_prefetch.h"
 #include "game/arena/coins/coin.h"
 #include "game/arena/layers.h"
 #include "game/arena/pinata/pinata.h"
@@ -20,6 +21,10 @@ void Arena::Awake() {
   ConfigureArenaLayers();
   shooter = GetGameObject()->GetComponentInChildren<Shooter>();
   InstantiateBack();
+  // The first round's pinata is read with the scene rather than in the round's first
+  // frame, and the next level's pictures are decoded meanwhile on the side.
+  (void)Levels::Get(Player::Level()).LoadPinataTemplate();
+  PrefetchLevel(Player::Level() + 1);
   Coin::OnCoinSpawn().Subscribe(this, &Arena::OnCoinSpawn);
   Coin::OnCoinDestroy().Subscribe(this, &Arena::OnCoinDestroy);
   Shell::OnShellSpawn().Subscribe(this, &Arena::OnShellSpawn);
@@ -34,6 +39,13 @@ void Arena::OnDestroy() {
   Shell::OnShellSpawn().Unsubscribe(this, &Arena::OnShellSpawn);
   Shell::OnShellDestroy().Unsubscribe(this, &Arena::OnShellDestroy);
   subscribed = false;
+}
+
+void Arena::PrefetchLevel(std::uint32_t level) {
+  const LevelConfig next = Levels::Get(level);
+  auto& prefetch = engine::PicturePrefetch::Get();
+  prefetch.Request(next.BackTemplate);
+  prefetch.Request(next.PinataTemplate);
 }
 
 void Arena::InstantiateBack() {
@@ -62,6 +74,7 @@ void Arena::Play(OnFinish onFinishCallback) {
   std::uint32_t level = Player::Level();
   LevelConfig config = Levels::Get(level);
   InstantiateBack();
+  PrefetchLevel(level + 1);  // a win brings it: its first frame finds the pictures decoded
   auto pinataTemplate = config.LoadPinataTemplate();
   if (pinataTemplate && pinataTemplate->Root()) {
     engine::GameObject* copy = engine::Instantiate(*pinataTemplate->Root());

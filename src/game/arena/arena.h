@@ -83,6 +83,8 @@ class Arena final : public engine::Behaviour {
 
  private:
   void InstantiateBack();
+  // Decodes the pictures of `level`'s background and pinata ahead, on the side.
+  void PrefetchLevel(std::uint32_t level);
   void FinishLevel(bool win);
   engine::Routine CheckLose();
   engine::Routine CheckEmptyWin();

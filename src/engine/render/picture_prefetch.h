@@ -1,0 +1,73 @@
+// Pictures decoded ahead of need on a worker thread, so that the first frame of a new
+// level does not stop to rasterise its background (a 1000 x 1780 SVG takes tens of ms).
+//   PicturePrefetch::Get().Request("prefabs/backs/desert.json");  // during the round before
+//   ... later the sprite loader finds the picture decoded and only wraps it.
+// A request names an asset path under assets/: a picture (.svg, .png) is decoded itself;
+// a JSON asset (prefab, sprite) is read, on the calling thread, for the pictures and JSON
+// assets it names, and those are followed in turn; what the asset cache holds already is
+// skipped. Decoding uses the runtime's SVG scale at the time of the request. The sprite loader takes a picture at most once; one still being decoded is
+// waited for, one only queued is decoded on the spot instead.
+// Does not do: build objects or textures (main thread only), or keep pictures nobody took
+// beyond the runtime (the worker stops and joins with it).
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine/render/image.h"
+
+namespace engine {
+
+class PicturePrefetch {
+ public:
+  PicturePrefetch();
+  ~PicturePrefetch();
+  PicturePrefetch(const PicturePrefetch&) = delete;
+  PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+
+  // The current runtime's prefetcher (made on first use; the thread starts with the
+  // first request).
+  [[nodiscard]] static PicturePrefetch& Get();
+  // The current runtime's, or null when nothing was ever requested.
+  [[nodiscard]] static PicturePrefetch* TryGet();
+
+  // Queues the pictures of `assetPath` (path under assets/). Main thread.
+  void Request(const std::string& assetPath);
+  // The picture of `file` decoded at `svgScale`, when it was prefetched; it is handed
+  // over once. Waits while that very file is being decoded.
+  [[nodiscard]] std::optional<Image> Take(const std::filesystem::path& file, float svgScale);
+  // Blocks until nothing is queued or being decoded (tests and benchmarks).
+  void WaitIdle();
+  // Pictures decoded so far and not yet taken.
+  [[nodiscard]] int ReadyCount();
+
+ private:
+  enum class State { Queued, Decoding, Done };
+  struct Entry {
+    State state = State::Queued;
+    float scale = 1.0f;
+    std::optional<Image> image;  // Done: the picture, or nothing when it did not decode
+  };
+  void Run();
+  void Collect(const std::string& assetPath, int depth);  // main thread
+
+  std::filesystem::path assetsDir;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::filesystem::path> pictures;  // files still to be decoded
+  std::map<std::filesystem::path, Entry> entries;
+  std::set<std::filesystem::path> scanned;  // JSON files already read (main thread)
+  float svgScale = 1.0f;                    // main thread
+  bool stop = false;
+  int busy = 0;  // items the worker holds outside the queues
+  std::thread worker;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/render/picture_prefetch.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/assets.h"
+#include "render_fixture.h"
+
+namespace render_testing {
+namespace {
+
+using engine::PicturePrefetch;
+
+class PicturePrefetchTest : public RenderTest {
+ protected:
+  PicturePrefetchTest() {
+    WriteAsset("sprites/quad.svg", kQuadSvg);
+    WriteAsset("sprites/other.svg", kQuadSvg);
+    // A template naming one picture directly and one through a sprite asset, twice over.
+    WriteAsset("sprites/other.json", R"({"type": "Sprite", "image": "sprites/other.svg", "pivot": [0.5, 0]})");
+    WriteAsset("prefabs/thing.json", R"({"type": "Prefab", "root": {"name": "Thing", "children": [
+      {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/quad.svg"}]},
+      {"name": "B", "components": [{"type": "SpriteRenderer", "sprite": "sprites/other.json"}]},
+      {"name": "C", "components": [{"type": "SpriteRenderer", "sprite": "sprites/quad.svg"}]}]}})");
+  }
+};
+
+TEST_F(PicturePrefetchTest, PicturesOfATemplateAreDecodedAheadAndHandedToTheLoaderOnce) {
+  auto& prefetch = PicturePrefetch::Get();
+  prefetch.Request("prefabs/thing.json");
+  prefetch.WaitIdle();
+  EXPECT_EQ(prefetch.ReadyCount(), 2);  // each picture once
+
+  auto quad = engine::AssetDatabase::Load<engine::Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(quad && quad->GetTexture());
+  EXPECT_EQ(prefetch.ReadyCount(), 1);  // taken, not decoded again
+  const engine::Image& px = quad->GetTexture()->Pixels();
+  EXPECT_TRUE(Near(px.At(10, 10), kRed));
+  EXPECT_TRUE(Near(px.At(90, 10), kBlue));
+  EXPECT_TRUE(Near(px.At(50, 90), kGreen));
+
+  auto other = engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(prefetch.ReadyCount(), 0);
+  EXPECT_FLOAT_EQ(other->Pivot().y, 0.0f);
+
+  prefetch.Request("prefabs/thing.json");  // everything is loaded now: nothing to do
+  prefetch.WaitIdle();
+  EXPECT_EQ(prefetch.ReadyCount(), 0);
+}
+
+TEST_F(PicturePrefetchTest, MissingOrBrokenFilesPrefetchNothingAndLoadAsBefore) {
+  WriteAsset("prefabs/broken.json", "{ not json");
+  WriteAsset("sprites/bad.svg", "this is not a picture");
+  WriteAsset("prefabs/bad.json", R"({"type": "Prefab", "a": "sprites/bad.svg", "b": "sprites/none.svg"})");
+  auto& prefetch = PicturePrefetch::Get();
+  prefetch.Request("prefabs/broken.json");
+  prefetch.Request("prefabs/none.json");
+  prefetch.Request("prefabs/bad.json");
+  prefetch.WaitIdle();
+  EXPECT_EQ(engine::AssetDatabase::Load<engine::Sprite>("sprites/bad.svg"), nullptr);  // logged, null
+  EXPECT_EQ(prefetch.ReadyCount(), 0);
+}
+
+}  // namespace
+}  // namespace render_testing
