@@ -12,6 +12,7 @@
 #include "ads/const.h"
 #include "app/record_replay.h"
 #include "app/simulate.h"
+#include "app/stats_file.h"
 #include "desktop/desktop_stand_ins.h"
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
@@ -58,6 +59,7 @@ struct Flags {
   std::string adsServer;
   std::string adsCaFile;
   std::string record;
+  std::string stats;
   std::string replay;
   bool window = false;
   std::string size = "540x960";
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
   app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(CLI::NonNegativeNumber);
   app.add_option("--ads-server", f.adsServer, "Host of the ads switch endpoint (https; empty: no request)");
   app.add_option("--ads-ca-file", f.adsCaFile, "CA certificate file trusted for the ads switch endpoint");
+  app.add_option("--stats", f.stats, "Write one CSV row per frame: CPU time of update, physics, UI, drawing; allocations");
   app.add_option("--record", f.record, "Record this session (input, frame times, a checkpoint per round) into FILE");
   app.add_option("--replay", f.replay, "Play a recording back (headless) and check it against its checkpoints")
       ->excludes("--record");
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
   const unsigned seed = opts.seed;
   if (!f.record.empty()) opts.clock = game::MakeRecordingClock();  // dates replay with the session
   engine::Runtime rt(std::move(opts));
+  if (!f.stats.empty() && !app::StartStatsFile(f.stats)) return 1;
   engine::Log::SetConsoleLevel(rt.IsDebugBuild() ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   if (!f.lang.empty()) foundation::LanguageChoice::SetFromCode(f.lang);
   if (!f.adsServer.empty()) ads::AdsSettings::SetServerHost(f.adsServer);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cassert>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -66,6 +67,10 @@ void Runtime::Step(float unscaledDelta) {
   time.time += time.deltaTime;
   time.unscaledTime += unscaledDelta;
 
+  FrameStats* stats = TryModule<FrameStats>();
+  if (stats && !stats->Enabled()) stats = nullptr;
+  if (stats) stats->BeginFrame(time.frameCount);
+
   DrainPosted();
   for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->EarlyUpdate();
   scene.RunStarts();
@@ -77,7 +82,10 @@ void Runtime::Step(float unscaledDelta) {
   while (time.fixedAccumulator + 1e-6f >= time.fixedDeltaTime && steps < 8) {
     time.inFixedStep = true;
     scene.RunFixedUpdate();
-    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep(time.fixedDeltaTime);
+    {
+      StatsScope physics(stats, &FrameTimes::physicsMs);
+      for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep(time.fixedDeltaTime);
+    }
     time.inFixedStep = false;
     time.fixedAccumulator -= time.fixedDeltaTime;
     ++steps;
@@ -89,9 +97,13 @@ void Runtime::Step(float unscaledDelta) {
   scene.RunRoutines();
   for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->PreLateUpdate();
   scene.RunLateUpdate();
-  for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->Render();
+  {
+    StatsScope render(stats, &FrameTimes::drawMs);
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->Render();
+  }
   scene.ProcessDestroyQueue();
   for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->EndOfFrame();
+  if (stats) stats->EndFrame();
 }
 
 void Runtime::NotifyFocus(bool f) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/physics_internal.h"
@@ -467,7 +468,10 @@ void PhysicsWorld::FixedStep(float dt) {
   w.CheckColliders();
   w.PushPoses();
   w.PrepareMoves(dt);
-  w.world.Step(dt, w.velocityIterations, w.positionIterations);
+  {
+    StatsScope box2d(FrameStats::TryGet(), &FrameTimes::box2dMs);
+    w.world.Step(dt, w.velocityIterations, w.positionIterations);
+  }
   ++w.steps;
   w.WriteBack();
   w.Dispatch();

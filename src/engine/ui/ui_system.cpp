@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_stats.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -212,6 +213,7 @@ void UiSystem::UpdateLayout() {
 }
 
 void UiSystem::Draw(RenderBackend& backend) {
+  StatsScope stats(FrameStats::TryGet(), &FrameTimes::uiMs);
   UpdateLayout();
   float toBackend = Screen::Width() > 0 ? static_cast<float>(backend.Width()) / static_cast<float>(Screen::Width()) : 1.0f;
   int drawn = 0;
