@@ -87,16 +87,26 @@ Affine2D Affine2D::Inverse() const {
 }
 
 Affine2D Transform::LocalMatrix() const {
-  float rz = localEuler.z * mathf::Deg2Rad;
-  float cz = std::cos(rz), sz = std::sin(rz);
-  // X and Y rotations are seen edge-on: they shrink the other axis.
-  float sx = localScale.x * std::cos(localEuler.y * mathf::Deg2Rad);
-  float sy = localScale.y * std::cos(localEuler.x * mathf::Deg2Rad);
+  auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  if (!linearValid || !same(linearEuler, localEuler) || !same(linearScale, localScale)) {
+    float rz = localEuler.z * mathf::Deg2Rad;
+    float cz = std::cos(rz), sz = std::sin(rz);
+    // X and Y rotations are seen edge-on: they shrink the other axis.
+    float sx = localScale.x * std::cos(localEuler.y * mathf::Deg2Rad);
+    float sy = localScale.y * std::cos(localEuler.x * mathf::Deg2Rad);
+    la = cz * sx;
+    lb = sz * sx;
+    lc = -sz * sy;
+    ld = cz * sy;
+    linearEuler = localEuler;
+    linearScale = localScale;
+    linearValid = true;
+  }
   Affine2D m;
-  m.a = cz * sx;
-  m.b = sz * sx;
-  m.c = -sz * sy;
-  m.d = cz * sy;
+  m.a = la;
+  m.b = lb;
+  m.c = lc;
+  m.d = ld;
   m.tx = localPosition.x;
   m.ty = localPosition.y;
   m.z = localPosition.z;
@@ -104,9 +114,11 @@ Affine2D Transform::LocalMatrix() const {
 }
 
 Affine2D Transform::WorldMatrix() const {
-  Affine2D m = LocalMatrix();
-  for (Transform* p = Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
-  return m;
+  if (worldEpoch == epoch) return world;
+  Transform* p = Parent();
+  world = p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+  worldEpoch = epoch;
+  return world;
 }
 
 Vector3 Transform::Position() const {
@@ -117,12 +129,12 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(Vector3 p) {
   Transform* parent = Parent();
   if (!parent) {
-    localPosition = p;
+    SetLocalPosition(p);
     return;
   }
   Affine2D inv = parent->WorldMatrix().Inverse();
   Vector2 l = inv.Apply({p.x, p.y});
-  localPosition = {l.x, l.y, p.z + inv.z};
+  SetLocalPosition({l.x, l.y, p.z + inv.z});
 }
 
 Vector3 Transform::EulerAngles() const {
@@ -134,7 +146,7 @@ Vector3 Transform::EulerAngles() const {
 void Transform::SetEulerAngles(Vector3 e) {
   float parentZ = 0.0f;
   for (Transform* p = Parent(); p; p = p->Parent()) parentZ += p->localEuler.z;
-  localEuler = {e.x, e.y, e.z - parentZ};
+  SetLocalEulerAngles({e.x, e.y, e.z - parentZ});
 }
 
 Vector3 Transform::LossyScale() const {
@@ -248,6 +260,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Scene* scene = go->GetScene();
   go->parent = target;
+  Transform::Changed();
   if (target) {
     target->children.push_back(std::move(owned));
     GameObject::SetSceneRecursive(*go, target->GetScene());
@@ -259,7 +272,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetEulerAngles(worldEuler);
     Vector3 ps = newParent ? newParent->LossyScale() : Vector3::One();
     auto div = [](float a, float b) { return std::fabs(b) > 1e-6f ? a / b : a; };
-    localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
   }
   go->ActivationChanged(wasActive);
 }
@@ -268,6 +281,7 @@ void Transform::Fields(FieldVisitor& v) {
   v("position", localPosition);
   v("rotation", localEuler);
   v("scale", localScale);
+  Changed();  // read from a template or scene
 }
 
 // ---- GameObject --------------------------------------------------------------------
@@ -303,6 +317,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   assert(child && !child->scene && !child->parent && "AddChild: the child must be detached");
   GameObject* go = child.get();
   go->parent = this;
+  Transform::Changed();
   children.push_back(std::move(child));
   SetSceneRecursive(*go, scene);
   if (go->ActiveInHierarchy()) go->RunActivate();

@@ -238,11 +238,20 @@ class Transform final : public Component {
  public:
   // Local placement, relative to the parent. Rotation is Euler angles in degrees.
   [[nodiscard]] Vector3 LocalPosition() const { return localPosition; }
-  void SetLocalPosition(Vector3 p) { localPosition = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition = p;
+    ++epoch;
+  }
   [[nodiscard]] Vector3 LocalEulerAngles() const { return localEuler; }
-  void SetLocalEulerAngles(Vector3 e) { localEuler = e; }
+  void SetLocalEulerAngles(Vector3 e) {
+    localEuler = e;
+    ++epoch;
+  }
   [[nodiscard]] Vector3 LocalScale() const { return localScale; }
-  void SetLocalScale(Vector3 s) { localScale = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale = s;
+    ++epoch;
+  }
 
   // World placement (world units, degrees). Setting it keeps the parent unchanged.
   [[nodiscard]] Vector3 Position() const;
@@ -272,10 +281,23 @@ class Transform final : public Component {
 
   void Fields(FieldVisitor& v) override;
 
+  // Any placement or parent changed somewhere: cached world matrices are stale. Called by
+  // every setter and by the object tree when it moves an object; not for game code.
+  static void Changed() { ++epoch; }
+
  private:
+  // World matrices are cached until the next change of any transform (drawing asks for
+  // thousands between two changes), the rotation's sines until this one's angles or
+  // scale change.
+  static inline std::uint64_t epoch = 1;
   Vector3 localPosition{};
   Vector3 localEuler{};
   Vector3 localScale{1, 1, 1};
+  mutable std::uint64_t worldEpoch = 0;
+  mutable Affine2D world;
+  mutable bool linearValid = false;
+  mutable Vector3 linearEuler{}, linearScale{};
+  mutable float la = 1, lb = 0, lc = 0, ld = 1;
 };
 
 // ---- GameObject --------------------------------------------------------------------

@@ -23,6 +23,10 @@ class FontLibrary {
   // `spec`: empty (default CJK font), a family name, or a font file under assets/. Null
   // only when not even the default can be opened (logged once).
   [[nodiscard]] _TTF_Font* Open(const std::string& spec, int pixelSize, bool bold);
+  // Resolves `spec` to its file now, so that the first Open does not pay for the look-up.
+  void Prepare(const std::string& spec) {
+    if (ready) (void)Resolve(spec);
+  }
   // The file and face index fontconfig gives for a family ("" for the CJK default);
   // empty file when nothing matches.
   [[nodiscard]] static std::pair<std::string, int> FindFontFile(const std::string& family);

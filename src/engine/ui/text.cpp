@@ -222,6 +222,8 @@ int VerticalIndex(TextAnchor a) { return static_cast<int>(a) / 3; }
 Text::Text() = default;
 Text::~Text() = default;
 
+void Text::Awake() { FontLibrary::Get().Prepare(font); }
+
 void Text::SetText(std::string value) { text = std::move(value); }
 void Text::SetFont(std::string f) { font = std::move(f); }
 void Text::SetFontSize(int size) { fontSize = std::max(1, size); }

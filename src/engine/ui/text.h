@@ -87,6 +87,9 @@ class Text final : public Graphic {
   // The cached picture (white glyphs on transparent), null before the first draw.
   [[nodiscard]] const std::shared_ptr<Texture>& CachedTexture() const { return cached; }
 
+  // Finds the font file when the text is made (a fontconfig look-up costs tens of ms the
+  // first time), not in the frame that first draws it.
+  void Awake() override;
   void Draw(const UiDrawContext& ctx, const Rect& canvasRect) override;
   void Fields(FieldVisitor& v) override;
 
