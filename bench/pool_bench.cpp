@@ -18,6 +18,8 @@
 #include "engine/render/texture.h"
 #include "foundation/pool/object_pool.h"
 #include "foundation/register.h"
+#include "game/arena/layers.h"
+#include "game/flow/register_all.h"
 
 namespace {
 
@@ -181,6 +183,55 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * kReps);
 }
 BENCHMARK(BM_Ratio)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same ratio for the game's own coin (prefabs/coins/coin.json: sprite, trigger and
+// solid colliders, body, tweens, the coin behaviour), in the arena's collision layers.
+// Goal: the pool at least 50 times cheaper.
+void BM_GameCoinRatio(benchmark::State& state) {
+  RuntimeOptions o;
+  o.clock = std::make_unique<FakeClock>();
+  Runtime rt(std::move(o));
+  game::RegisterAllTypes();
+  UseNullRendering(rt, 540, 960);
+  game::ConfigureArenaLayers();
+  auto coin = AssetDatabase::Load<Prefab>("prefabs/coins/coin.json");
+  if (!coin || !coin->Root()) {
+    state.SkipWithError("no coin prefab");
+    return;
+  }
+  GameObject* floor = GameObject::Create("Floor");
+  floor->GetTransform()->SetPosition({0, -4, 0});
+  floor->AddComponent<BoxCollider2D>()->SetSize({20, 1});
+  auto step = [&] {
+    rt.AdvanceRealtime(kFrame);
+    rt.Step(kFrame);
+  };
+  ObjectPool* pool = PoolManager::Instance()->PoolForObject(coin);
+  step();
+  for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
+  step();
+  using Clock = std::chrono::steady_clock;
+  double pooled = 0, fresh = 0;
+  constexpr int kReps = 1024;
+  for (auto _ : state) {
+    for (int i = 0; i < kReps; i += kFlush) {
+      auto t0 = Clock::now();
+      for (int k = 0; k < kFlush; ++k) ObjectPoolHelper::ReturnToPool(pool->Pop());
+      auto t1 = Clock::now();
+      step();
+      auto t2 = Clock::now();
+      for (int k = 0; k < kFlush; ++k) DestroyImmediate(Instantiate(*coin->Root(), Spot(k), {}));
+      auto t3 = Clock::now();
+      step();
+      pooled += std::chrono::duration<double>(t1 - t0).count();
+      fresh += std::chrono::duration<double>(t3 - t2).count();
+    }
+  }
+  state.counters["instantiate/pool"] = fresh / pooled;
+  state.counters["pool_ns"] = pooled * 1e9 / (static_cast<double>(state.iterations()) * kReps);
+  state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * kReps);
+}
+BENCHMARK(BM_GameCoinRatio)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

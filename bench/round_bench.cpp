@@ -1,14 +1,16 @@
 // A whole round of the game scene, headless on real physics: how many times faster than
 // real time one round at level 0 plays (every coin simulated until the last is gone), and
 // the CPU time of the busiest frame while 300 coins are live, against the 16.67 ms budget
-// of a 60 Hz frame. Goals: at least 200 times real time; the busiest frame under 25 %.
+// of a 60 Hz frame. Goals: at least 1000 times real time; the busiest frame under 25 %.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/frame_stats.h"
 #include "engine/core/headless_host.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
@@ -16,11 +18,14 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/screen.h"
 #include "game/arena/arena.h"
+#include "game/arena/coins/coin.h"
 #include "game/arena/coins/coin_spawner.h"
+#include "foundation/pool/object_pool.h"
 #include "game/arena/pinata/pinata.h"
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
+#include "game/progress/player.h"
 
 namespace {
 
@@ -132,6 +137,91 @@ void BM_BusiestFrame300Coins(benchmark::State& state) {
   state.counters["peak_live_coins"] = peakCoins;
 }
 BENCHMARK(BM_BusiestFrame300Coins)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A level-0 round in a session that has played one round already (fonts open, pictures
+// and sounds loaded, pools filled): the steady speed of play, against real time, and how
+// the frame's CPU time compares with Box2D's own step in the same frames.
+// Goals: at least 1000 times real time; frame CPU at most twice Box2D's.
+void BM_SteadyRoundLevel0(benchmark::State& state) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  double simulated = 0.0, cpu = 0.0, box2d = 0.0, frameCpu = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto session = std::make_unique<Session>();
+    game::StartAutoplay(nullptr);
+    game::Arena* arena = session->Arena();
+    // The first round, then level 0 again for the measured one.
+    for (int f = 0; f < 60 * 120 && arena->RoundsFinished() == 0; ++f) session->host.Step();
+    game::Player::SetLevel(0);
+    for (int f = 0; f < 60 * 60 && arena->RoundsStarted() < 2; ++f) session->host.Step();
+    auto& stats = engine::FrameStats::Get();
+    stats.SetEnabled(true);
+    state.ResumeTiming();
+    int frames = 0;
+    double t0 = ThreadCpuMs();
+    while (arena->RoundsFinished() < 2 && frames < 60 * 120) {
+      session->host.Step();
+      ++frames;
+      box2d += stats.Last().box2dMs;
+      frameCpu += stats.Last().totalMs;
+    }
+    cpu += ThreadCpuMs() - t0;
+    simulated += frames * static_cast<double>(kFrame);
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  state.counters["times_real_time"] = simulated * 1e3 / cpu;
+  state.counters["frame_per_box2d"] = box2d > 0 ? frameCpu / box2d : 0.0;
+}
+BENCHMARK(BM_SteadyRoundLevel0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The frame that pops a burst of 100 coins against the median frame while those 100 are
+// live (thread CPU time). Goal: at most 1.5 times.
+void BM_BurstFrame100Coins(benchmark::State& state) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto owned = std::make_unique<Session>();
+    Session& session = *owned;
+    game::Arena* arena = session.Arena();
+    for (int i = 0; i < 90; ++i) session.host.Step();
+    game::Pinata* pinata = arena->CurrentPinata();
+    // A first burst fills the pool, as the rounds before do in play.
+    pinata->Spawner()->SpawnCoins(100, 100, game::CoinSpawner::Type::Time, nullptr);
+    for (int i = 0; i < 60 * 8 && arena->CoinsCount() > 0; ++i) session.host.Step();
+    state.ResumeTiming();
+    // All hundred out of the spawner's pool in one frame, spread over its rectangle.
+    foundation::ObjectPool* pool = pinata->Spawner()->Pool();
+    const engine::Vector3 at = pinata->GetTransform()->Position();
+    double t0 = ThreadCpuMs();
+    for (int i = 0; i < 100; ++i)
+      pool->Pop([&](engine::GameObject* c) {
+        c->GetTransform()->SetPosition({at.x + static_cast<float>(i % 10) * 0.2f - 1.0f,
+                                        at.y + static_cast<float>(i / 10) * 0.2f, 0});
+        if (auto* coin = c->GetComponent<game::Coin>()) coin->Init(1);
+      });
+    session.host.Step();
+    const double burst = ThreadCpuMs() - t0;
+    std::vector<double> live;
+    for (int i = 0; i < 60 && arena->CoinsCount() >= 100; ++i) {
+      t0 = ThreadCpuMs();
+      session.host.Step();
+      live.push_back(ThreadCpuMs() - t0);
+    }
+    state.PauseTiming();
+    if (!live.empty()) {
+      std::nth_element(live.begin(), live.begin() + static_cast<long>(live.size() / 2), live.end());
+      ratios.push_back(burst / live[live.size() / 2]);
+    }
+    owned.reset();
+    state.ResumeTiming();
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["burst_per_median"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_BurstFrame100Coins)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
