@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     if (!f.screenshot.empty() && !engine::SaveScreenshot(f.screenshot)) return 1;
   }
   if (recorder) recorder->Finish();
-  rt.NotifyQuit();
+  rt.NotifyQuitOnce();  // a closed window has raised it already
   engine::PreferenceStorage::SaveAtExit();
   return 0;
 }

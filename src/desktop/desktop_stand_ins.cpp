@@ -70,6 +70,7 @@ DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions) {
   s.ironSource->Attach(*s.java);
   s.admob = AdmobStandIn::Create(mediation);
   s.admob->Attach(*s.java);
+  s.reminders = LocalNotificationStandIn::Create(*s.java);
   platform::JavaBridge::Install(s.java);
   return s;
 }

@@ -3,10 +3,10 @@
 //   auto standIns = desktop::InstallDesktopStandIns({.autoClose = headless});
 // After it: the engine's player class answers the publisher's activity as its current
 // activity; the in-house library's classes used by the game (GkActivity,
-// GkVibrationManager, GkPromoFetchManager) have handlers, and so have its two mediation
-// classes (GkIronSourceManager, GkAdmobManager), whose full-screen ads take the publisher's
-// countdowns and auto-close; other classes and methods are logged once and answer
-// defaults. Other stand-ins can be added with standIns.java->OnStatic(...).
+// GkVibrationManager, GkPromoFetchManager, GkLocalNotificationManager) have handlers, and so
+// have its two mediation classes (GkIronSourceManager, GkAdmobManager), whose full-screen ads
+// take the publisher's countdowns and auto-close; other classes and methods are logged once
+// and answer defaults. Other stand-ins can be added with standIns.java->OnStatic(...).
 // Does not do: create the ads bridge (the game scene carries AdsManagerInfo).
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "desktop/admob_stand_in.h"
 #include "desktop/desktop_java.h"
 #include "desktop/ironsource_stand_in.h"
+#include "desktop/local_notifications.h"
 #include "desktop/promo_stand_in.h"
 #include "desktop/publisher_activity.h"
 
@@ -26,6 +27,7 @@ struct DesktopStandIns {
   std::shared_ptr<PromoFetcherStandIn> promo;
   std::shared_ptr<IronSourceStandIn> ironSource;
   std::shared_ptr<AdmobStandIn> admob;
+  std::shared_ptr<LocalNotificationStandIn> reminders;
 };
 
 // Makes the stand-ins and installs them as the current runtime's Java bridge.

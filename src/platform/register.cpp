@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "platform/gk_admob.h"
 #include "platform/gk_ironsource.h"
+#include "platform/gk_local_notifications.h"
 #include "platform/promo_fetch.h"
 #include "platform/social/gk_social_gpgs.h"
 #include "platform/vibration.h"
@@ -15,6 +16,7 @@ void RegisterPlatformTypes() {
   engine::AssetRegistry::Register<GkAdmobSettings>();
   engine::AssetRegistry::Register<GkPromoFetchSettings>();
   engine::AssetRegistry::Register<GkGPGSSettings>();
+  engine::AssetRegistry::Register<GkNotificationSettings>();
 }
 
 }  // namespace platform

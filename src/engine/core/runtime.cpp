@@ -111,6 +111,13 @@ void Runtime::NotifyFocus(bool f) {
   OnApplicationFocus.Raise(f);
 }
 
-void Runtime::NotifyQuit() { OnApplicationQuit.Raise(); }
+void Runtime::NotifyQuit() {
+  quitNotified = true;
+  OnApplicationQuit.Raise();
+}
+
+void Runtime::NotifyQuitOnce() {
+  if (!quitNotified) NotifyQuit();
+}
 
 }  // namespace engine

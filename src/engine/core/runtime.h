@@ -103,6 +103,10 @@ class Runtime {
   Event<> OnApplicationQuit;
   void NotifyFocus(bool focused);
   void NotifyQuit();
+  // Raises quit unless this runtime has raised it already: a run ends once, whether the
+  // window was closed or the app stops on its own, so the game stamps and saves once.
+  void NotifyQuitOnce();
+  [[nodiscard]] bool QuitNotified() const { return quitNotified; }
   [[nodiscard]] bool HasFocus() const { return focused; }
   [[nodiscard]] bool QuitRequested() const { return quitRequested; }
   void RequestQuit() { quitRequested = true; }
@@ -131,6 +135,7 @@ class Runtime {
   int lastInstanceId = 0;
   bool focused = true;
   bool quitRequested = false;
+  bool quitNotified = false;
   std::vector<void*> slots;  // by SlotOf<T>()
   std::vector<std::unique_ptr<HolderBase>> moduleOrder;
   std::vector<EngineSystem*> systems;

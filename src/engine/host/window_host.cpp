@@ -214,10 +214,8 @@ void WindowHost::HandleEvent(const void* raw) {
   }
   switch (e.type) {
     case SDL_QUIT:
-      if (!closed) {
-        closed = true;
-        rt.NotifyQuit();
-      }
+      closed = true;
+      rt.NotifyQuitOnce();
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -227,9 +225,9 @@ void WindowHost::HandleEvent(const void* raw) {
           InputSystem::Get().ReleaseAll();
           rt.NotifyFocus(false);
         }
-      } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !closed) {
+      } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         closed = true;
-        rt.NotifyQuit();
+        rt.NotifyQuitOnce();
       }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
@@ -319,10 +317,8 @@ bool WindowHost::RunFrame() {
 void WindowHost::Run(int maxFrames) {
   while (RunFrame())
     if (maxFrames > 0 && frames >= maxFrames) break;
-  if (!closed) {
-    closed = true;
-    rt.NotifyQuit();
-  }
+  closed = true;
+  rt.NotifyQuitOnce();
 }
 
 }  // namespace engine

@@ -60,6 +60,22 @@ Lang::Lang() {
   Add("REWARD EARNED", "Reward earned", "奖励已获得");
   Add("CLOSE WHEN IT ENDS", "You can close it when it ends", "广告结束后可以关闭");
   Add("AD BANNER", "AD BANNER", "广告横幅");
+  // Popups and reminders beyond the original table.
+  Add("DAILY GIFT", "DAILY GIFT", "每日礼物");
+  Add("DAY {0}", "Day {0}", "第{0}天");
+  Add("TODAY", "Today", "今天");
+  Add("CLAIMED", "Claimed", "已领取");
+  Add("OFFLINE REWARD", "OFFLINE REWARD", "离线奖励");
+  Add("WHILE YOU WERE AWAY", "WHILE YOU WERE AWAY", "离开期间的收益");
+  Add("RATE US", "RATE US", "给我们评分");
+  Add("DO YOU LIKE THE GAME?", "DO YOU LIKE THE GAME?", "喜欢这个游戏吗？");
+  Add("RATE", "RATE", "评分");
+  Add("LATER", "LATER", "以后再说");
+  Add("FOLLOW US", "FOLLOW US", "关注我们");
+  Add("SUBSCRIBE", "SUBSCRIBE", "订阅");
+  Add("NO THANKS", "NO THANKS", "不了，谢谢");
+  Add("REMINDER BANK FULL", "Your coin bank is full! Come back and collect it.", "你的金币存钱罐满了！快回来领取吧。");
+  Add("REMINDER GIFT READY", "Your daily gift is ready!", "你的每日礼物已经准备好了！");
 }
 
 void Lang::Add(std::string key, std::string english, std::string chinese) {

@@ -11,6 +11,7 @@
 #include "foundation/prefs/custom_player_prefs.h"
 #include "foundation/utils/custom_gui.h"
 #include "game/progress/configs.h"
+#include "game/progress/notification_manager.h"
 #include "game/progress/player.h"
 #include "game/screens/menu/ui_daily_gift.h"
 #include "game/screens/menu/ui_offline_reward.h"
@@ -149,7 +150,7 @@ void Game::Awake() {
   engine::Input::SetMultiTouchEnabled(false);
   platform::GkVibrationManager::Initialize();
   platform::GkVibrationManager::SetIsVibrationEnabled(Settings::IsVibrationEnable());
-  // Reminders (local notifications) are not built; nothing subscribes for them here.
+  NotificationManager::Init();
   debugToken = foundation::CustomGUI::OnDebugGUI().Subscribe([this] { DebugGUI(); });
   engine::AudioListener::SetPause(!Settings::IsSoundEnable());
   sceneArena = FindAll<SceneArena>(*this);

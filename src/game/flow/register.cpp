@@ -3,6 +3,8 @@
 #include "engine/core/registry.h"
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
+#include "game/flow/sheduler.h"
+#include "game/progress/lifecycle_link.h"
 
 namespace game {
 
@@ -11,6 +13,8 @@ void RegisterFlowTypes() {
   engine::ComponentRegistry::Register<SceneArena>();
   engine::ComponentRegistry::Register<ScenePlayer>();
   engine::ComponentRegistry::Register<AutoplayBot>();
+  // The offline bank and the reminders live below this layer and follow its events.
+  LifecycleLink::Bind(&Sheduler::OnGameFocus, &Sheduler::OnGameQuit);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
+#include "game/progress/config_loading.h"
 #include "game/progress/economy_math.h"
 
 namespace game {
@@ -18,25 +19,6 @@ struct ProgressAssets {
 };
 
 ProgressAssets& Cache() { return engine::Runtime::Current().Module<ProgressAssets>(); }
-
-[[noreturn]] void Fail(const std::string& message) {
-  engine::Log::Error("Progress: " + message);
-  throw engine::LoadError(message);
-}
-
-template <class T>
-std::shared_ptr<T> LoadChecked(const char* resourcePath) {
-  // The asset knows its own type: a caller that forgot RegisterProgressTypes still loads.
-  engine::AssetRegistry::Register<T>();
-  std::string file = engine::Resources::Find(resourcePath);
-  if (file.empty()) Fail(std::string(resourcePath) + ": no such asset under assets/Resources");
-  std::shared_ptr<engine::Asset> any = engine::AssetDatabase::LoadAny(file);  // throws on bad content
-  if (!any) Fail(file + ": cannot be loaded");
-  auto typed = std::dynamic_pointer_cast<T>(any);
-  if (!typed) Fail(file + ": is a " + std::string(any->TypeName()) + ", not a " + std::string(T::kTypeName));
-  typed->Validate();
-  return typed;
-}
 
 std::shared_ptr<engine::Prefab> LoadPrefabAt(const std::string& path, const char* what) {
   if (path.empty()) return nullptr;

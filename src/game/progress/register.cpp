@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "game/progress/configs.h"
+#include "game/progress/daily_gifts.h"
 
 namespace game {
 
@@ -9,6 +10,7 @@ void RegisterProgressTypes() {
   engine::AssetRegistry::Register<Levels>();
   engine::AssetRegistry::Register<Arsenal>();
   engine::AssetRegistry::Register<PlayerConfig>();
+  engine::AssetRegistry::Register<DailyGifts>();
 }
 
 }  // namespace game

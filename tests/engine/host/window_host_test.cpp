@@ -73,6 +73,7 @@ TEST_F(WindowHostEventTest, QuitIsRaisedOnceAndEndsTheLoop) {
   Send(WindowEvent(SDL_WINDOWEVENT_CLOSE));
   EXPECT_FALSE(host.RunFrame());
   host.Run();
+  Rt().NotifyQuitOnce();  // what the app does when its loop ends
   EXPECT_EQ(quits, 1);
 }
 
