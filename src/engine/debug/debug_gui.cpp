@@ -16,6 +16,12 @@
 #include "engine/ui/screen.h"
 
 namespace engine {
+
+namespace {
+// Backend pixels between the overlay's windows and from the display's edge.
+constexpr float kWindowGap = 8.0f;
+}  // namespace
+
 namespace {
 
 // Drawn above the world and the UI canvas.
@@ -188,6 +194,8 @@ void DebugGui::RunFrame(RenderBackend* backend) {
   io.MouseWheel = input.wheel;
 
   ImGui::NewFrame();
+  nextWindow = {kWindowGap, kWindowGap};
+  rowHeight = 0.0f;
   inFrame = true;
   windowDepth = 0;
   controls.clear();
@@ -251,8 +259,22 @@ bool DebugGui::InGuiFrame() {
 bool DebugGui::BeginWindow(std::string_view title) {
   DebugGui* g = TryGet();
   if (!g || !g->inFrame) return false;
+  const char* name = g->impl->CStr(title);
+  if (g->windowDepth == 0) {
+    // Side by side by last frame's size (a window's first frame is hidden while ImGui
+    // measures it); a row that is full goes on below the tallest window of the row.
+    ImGuiWindow* w = ImGui::FindWindowByName(name);
+    ImVec2 size = w ? w->Size : ImVec2(0.0f, 0.0f);
+    if (g->nextWindow.x > kWindowGap && g->nextWindow.x + size.x > g->displaySize.x) {
+      g->nextWindow = {kWindowGap, g->nextWindow.y + g->rowHeight + kWindowGap};
+      g->rowHeight = 0.0f;
+    }
+    ImGui::SetNextWindowPos(ImVec2(g->nextWindow.x, g->nextWindow.y), ImGuiCond_Always);
+    g->nextWindow.x += size.x + kWindowGap;
+    g->rowHeight = std::max(g->rowHeight, size.y);
+  }
   ++g->windowDepth;
-  return ImGui::Begin(g->impl->CStr(title), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+  return ImGui::Begin(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
 }
 
 void DebugGui::EndWindow() {

@@ -57,7 +57,9 @@ class DebugGui final : public EngineSystem, public IPointerRaycaster {
   [[nodiscard]] static DebugGui* TryGet();
 
   // ---- drawing, inside OnGUI (outside a GUI frame these do nothing and return false) ----
-  // A window; false when it is collapsed. Always pair with EndWindow.
+  // A window; false when it is collapsed. Always pair with EndWindow. Windows open side by
+  // side in the order they are begun, in rows across the display (by last frame's sizes),
+  // so two never lie on top of each other.
   static bool BeginWindow(std::string_view title);
   static void EndWindow();
   // True in the frame the button was clicked (or pressed by a test).
@@ -99,6 +101,8 @@ class DebugGui final : public EngineSystem, public IPointerRaycaster {
   // The control of the last frame with this visible label; null when none.
   [[nodiscard]] const DebugGuiControl* FindControl(std::string_view label) const;
   [[nodiscard]] bool DrewLastFrame() const { return drewLastFrame; }
+  // The visible windows of the last frame, backend pixels (origin top-left).
+  [[nodiscard]] const std::vector<Rect>& WindowRects() const { return windowRects; }
 
   // Tests: the next Button or Checkbox with this label (the text before any "##") acts
   // as clicked, once.
@@ -132,6 +136,9 @@ class DebugGui final : public EngineSystem, public IPointerRaycaster {
   std::vector<DebugGuiControl> lastControls;
   std::vector<Rect> windowRects;  // visible windows of the last frame, backend pixels
   Vector2 displaySize{};
+  // Where the next window of this frame goes (the row's cursor and the row's height).
+  Vector2 nextWindow{};
+  float rowHeight = 0.0f;
 };
 
 }  // namespace engine

@@ -28,6 +28,16 @@ class Panel : public Behaviour {
   }
 };
 
+// A second window, like the game's and the coin spawner's.
+class OtherPanel : public Behaviour {
+  PINATA_TYPE(OtherPanel)
+ public:
+  void OnGUI() override {
+    if (DebugGui::BeginWindow("Other panel")) DebugGui::Label("a longer line of text in the other window");
+    DebugGui::EndWindow();
+  }
+};
+
 class DebugGuiTest : public pinata_testing::RuntimeTest {
  protected:
   DebugGuiTest() {
@@ -153,6 +163,29 @@ TEST_F(DebugGuiTest, PressesOnTheOverlayReachItAndNotTheGame) {
   Step();
   EXPECT_EQ(input.Stats().presses, 2);
   EXPECT_EQ(input.Stats().toRaycasters, 1);
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(DebugGuiTest, WindowsOpenSideBySideAndWrapBelowWhenTheRowIsFull) {
+  GameObject::Create("Other")->AddComponent<OtherPanel>();
+  DebugGui::Get();
+  Screen::SetSize(2400, 1920);
+  StepFrames(3);
+  auto rects = DebugGui::Get().WindowRects();
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_FALSE(Overlap(rects[0], rects[1]));
+  EXPECT_NEAR(rects[0].y, rects[1].y, 0.5f) << "one row";
+
+  // Room for the wider window, not for both: the second goes below the first.
+  Screen::SetSize(static_cast<int>(std::max(rects[0].width, rects[1].width)) + 40, 1920);
+  StepFrames(3);
+  rects = DebugGui::Get().WindowRects();
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_FALSE(Overlap(rects[0], rects[1]));
+  EXPECT_NEAR(rects[0].x, rects[1].x, 0.5f) << "two rows";
 }
 
 }  // namespace
