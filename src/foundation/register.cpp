@@ -8,6 +8,7 @@
 #include "engine/core/registry.h"
 #include "foundation/localisation/gcn.h"
 #include "foundation/localisation/localisation_manager.h"
+#include "foundation/localisation/localized_text.h"
 #include "foundation/localisation/text_asset.h"
 #include "foundation/pool/object_pool.h"
 #include "foundation/scheduler.h"
@@ -24,6 +25,7 @@ void RegisterFoundationTypes() {
   engine::ComponentRegistry::Register<PoolableObjectInfo>();
   // Localisation: Gcn, LocalisationManager, FontData and the text-file loaders.
   engine::ComponentRegistry::Register<Gcn>();
+  engine::ComponentRegistry::Register<LocalizedText>();
   engine::ComponentRegistry::Register<LocalisationManager>();
   engine::AssetRegistry::Register<FontData>();
   auto loadText = [](const std::filesystem::path& file) -> std::shared_ptr<engine::Asset> {

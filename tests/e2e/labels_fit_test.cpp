@@ -65,6 +65,9 @@ std::vector<std::string> LongestTexts(const std::string& path) {
       {"Panel/Reward", kAmounts},
       {"PauseCard/Panel/Title", {word("PAUSED")}},
       {"Resume/Label", {word("RESUME")}},
+      {"TopBar/Level", {word("LEVEL") + " 888"}},
+      {"UILevel/TapHint", {word("TAP TO START")}},
+      {"Panel/Headline", {word("LEVEL CLEARED"), word("IT GOT AWAY")}},
   };
   for (const Entry& e : table)
     if (EndsWith(path, e.tail)) return e.texts;

@@ -74,7 +74,7 @@ void SceneArena::OnFinishArena(Arena::Result result) {
     return;
   }
   engine::Ref<SceneArena> self(this);
-  screen->Show(Player::GetResultCoins(result.Coins), [self, result](std::shared_ptr<LevelResult> r) {
+  screen->Show(Player::GetResultCoins(result.Coins), result.Win, [self, result](std::shared_ptr<LevelResult> r) {
     if (auto* s = self.Get()) s->OnResultHided(result, std::move(r));
   });
 }

@@ -4,6 +4,8 @@
 
 #include "ads/ads_manager_info.h"
 #include "ads/advertising_limiter.h"
+#include "foundation/localisation/lang.h"
+#include "foundation/localisation/language.h"
 #include "game/progress/player.h"
 #include "game/screens/uint_extension.h"
 
@@ -13,14 +15,39 @@ void UILevelResult::Awake() {
   UITweensUnit<LevelResult>::Awake();
   if (auto* b = buttonCollect.Get()) b->OnClick().Subscribe(this, &UILevelResult::Collect);
   if (auto* b = buttonCollectX2.Get()) b->OnClick().Subscribe(this, &UILevelResult::CollectX2);
+  foundation::LanguageChoice::OnChanged().Subscribe(this, &UILevelResult::RefreshHeadline);
+  subscribed = true;
 }
 
 void UILevelResult::OnDestroy() {
   if (auto* b = buttonCollect.Get()) b->OnClick().Unsubscribe(this, &UILevelResult::Collect);
   if (auto* b = buttonCollectX2.Get()) b->OnClick().Unsubscribe(this, &UILevelResult::CollectX2);
+  if (subscribed) foundation::LanguageChoice::OnChanged().Unsubscribe(this, &UILevelResult::RefreshHeadline);
+  subscribed = false;
+}
+
+void UILevelResult::Show(std::uint32_t coins, bool roundWon, OnHided onHided) {
+  won = roundWon;
+  RefreshHeadline();
+  ShowCoins(coins, std::move(onHided));
+}
+
+void UILevelResult::RefreshHeadline() {
+  auto* t = textHeadline.Get();
+  if (!t) return;
+  t->GetGameObject()->SetActive(won.has_value());
+  if (!won) return;
+  t->SetText(foundation::Lang::Instance().getWord(*won ? "LEVEL CLEARED" : "IT GOT AWAY"));
+  t->SetColor(engine::Color::FromHex(*won ? "#ffd23f" : "#ff8cc6"));
 }
 
 void UILevelResult::Show(std::uint32_t coins, OnHided onHided) {
+  won.reset();
+  RefreshHeadline();
+  ShowCoins(coins, std::move(onHided));
+}
+
+void UILevelResult::ShowCoins(std::uint32_t coins, OnHided onHided) {
   // Without a bridge (tests, a scene without ads) there is simply no interstitial.
   if (auto* ads = ads::AdsManagerInfo::Instance()) ads->AddInsertScreenAds([] {});
   std::string shown = UintExtension::ToShortFormat(coins);
@@ -70,6 +97,7 @@ void UILevelResult::Fields(engine::FieldVisitor& v) {
   v("textCoins", textCoins);
   v("textButtonCollect", textButtonCollect);
   v("textButtonCollectX2", textButtonCollectX2);
+  v("textHeadline", textHeadline);
 }
 
 }  // namespace game

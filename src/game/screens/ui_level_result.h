@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -26,8 +27,10 @@ struct LevelResult : UnitResult {
 class UILevelResult final : public UITweensUnit<LevelResult> {
   PINATA_TYPE(UILevelResult)
  public:
-  // `coins` already includes the bonus-coins upgrade.
+  // `coins` already includes the bonus-coins upgrade. The headline above the earned
+  // amount says whether the level was cleared or the pinata got away (none without `won`).
   void Show(std::uint32_t coins, OnHided onHided);
+  void Show(std::uint32_t coins, bool won, OnHided onHided);
   // Button actions.
   void Collect();
   void CollectX2();
@@ -39,12 +42,13 @@ class UILevelResult final : public UITweensUnit<LevelResult> {
   [[nodiscard]] engine::ui::Text* TextCoins() const { return textCoins.Get(); }
   [[nodiscard]] engine::ui::Text* TextButtonCollect() const { return textButtonCollect.Get(); }
   [[nodiscard]] engine::ui::Text* TextButtonCollectX2() const { return textButtonCollectX2.Get(); }
+  [[nodiscard]] engine::ui::Text* TextHeadline() const { return textHeadline.Get(); }
 
   // The tweened unit's creation hook, then the buttons are connected.
   void Awake() override;
   void OnDestroy() override;
   // "buttonCollect", "buttonCollectX2" (Button), "textCoins", "textButtonCollect",
-  // "textButtonCollectX2" (Text), and the tweened unit's fields.
+  // "textButtonCollectX2", "textHeadline" (Text), and the tweened unit's fields.
   void Fields(engine::FieldVisitor& v) override;
 
  private:
@@ -56,6 +60,11 @@ class UILevelResult final : public UITweensUnit<LevelResult> {
   engine::Ref<engine::ui::Text> textCoins;
   engine::Ref<engine::ui::Text> textButtonCollect;
   engine::Ref<engine::ui::Text> textButtonCollectX2;
+  engine::Ref<engine::ui::Text> textHeadline;
+  void RefreshHeadline();
+  void ShowCoins(std::uint32_t coins, OnHided onHided);
+  std::optional<bool> won;  // the round's outcome, for the headline
+  bool subscribed = false;
   bool closing = false;
   std::uint32_t showCount = 0;  // a video callback belongs to the show it was asked in
 };
