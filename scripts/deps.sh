@@ -10,6 +10,7 @@ PINATA_PACKAGES=(
   libimgui-dev libcli11-dev fonts-wqy-microhei fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 librsvg2-common gnuplot-nox
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "app/stats_file.h"
 #include "desktop/desktop_stand_ins.h"
 #include "engine/audio/audio.h"
+#include "engine/core/asset_locator.h"
 #include "engine/core/assets.h"
 #include "engine/core/headless_host.h"
 #include "engine/core/log.h"
@@ -63,6 +64,7 @@ struct Flags {
   std::string replay;
   bool window = false;
   std::string size = "540x960";
+  std::string assetsDir;
 };
 
 // "WxH" in pixels, each 64..8192; false for anything else.
@@ -76,6 +78,11 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+engine::AssetSearch FindAssets(const std::filesystem::path& chosen) {
+  return engine::FindAssetsDir(chosen, PINATA_INSTALL_PREFIX, PINATA_ASSETS_DIR, engine::CurrentExecutable(),
+                               std::getenv("XDG_DATA_DIRS"));
+}
+
 // Closes the player menu once it takes input, so the bot goes on to the next round.
 void CloseMenuWhenReady() {
   game::Game* g = game::Game::Current();
@@ -86,6 +93,9 @@ void CloseMenuWhenReady() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Found before anything makes a runtime: the simulator and replays make their own.
+  engine::AssetSearch assets = FindAssets({});
+  if (!assets.dir.empty()) engine::SetDefaultAssetsDir(assets.dir);
   if (argc > 1 && std::string(argv[1]) == "simulate") return app::RunSimulate(argc - 1, argv + 1);
   CLI::App app{"Pinata Pop: tap to fire at the pinata, collect the coins, buy better weapons."};
   app.footer("Sub-command: pinata-pop simulate --help (the balance simulator).");
@@ -113,7 +123,17 @@ int main(int argc, char** argv) {
         int w, h;
         return ParseSize(v, w, h) ? std::string() : std::string("expected WxH, each 64 to 8192 pixels");
       });
+  app.add_option("--assets-dir", f.assetsDir,
+                 "Folder of the game's assets (default: found where the game is installed)");
+  app.set_version_flag("--version", std::string("pinata-pop ") + PINATA_VERSION, "Print the game's version and exit");
   CLI11_PARSE(app, argc, argv);
+  if (!f.assetsDir.empty()) assets = FindAssets(f.assetsDir);
+  if (assets.dir.empty()) {
+    std::cerr << "pinata-pop: the game's assets were not found (a folder with " << engine::kAssetsMarker
+              << "); looked in: " << assets.Describe() << "\n";
+    return 1;
+  }
+  engine::SetDefaultAssetsDir(assets.dir);
   if (!f.replay.empty()) {
     game::RegisterAllTypes();
     return app::RunReplay(f.replay, f.window);
@@ -130,6 +150,7 @@ int main(int argc, char** argv) {
   game::RegisterAllTypes();
   engine::RuntimeOptions opts;
   opts.dataDir = dir;
+  opts.assetsDir = assets.dir;
   opts.debugBuild = f.debug || kDebugBuild;
   opts.seed = f.seed ? f.seed : static_cast<unsigned>(std::random_device{}());
   const unsigned seed = opts.seed;
@@ -137,6 +158,7 @@ int main(int argc, char** argv) {
   engine::Runtime rt(std::move(opts));
   if (!f.stats.empty() && !app::StartStatsFile(f.stats)) return 1;
   engine::Log::SetConsoleLevel(rt.IsDebugBuild() ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+  engine::Log::Debug("Assets: " + assets.dir.string());
   if (!f.lang.empty()) foundation::LanguageChoice::SetFromCode(f.lang);
   if (!f.adsServer.empty()) ads::AdsSettings::SetServerHost(f.adsServer);
   if (!f.adsCaFile.empty()) ads::AdsSettings::SetCaFile(f.adsCaFile);
@@ -203,8 +225,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ++roundsPrinted;
     });
-    if (bot && recorder) bot->SetTapsOnly(true);  // a recording keeps only input: the bot taps the menu too
-    else if (bot) bot->SetBetweenRounds(CloseMenuWhenReady);
+    if (bot && recorder)
+      bot->SetTapsOnly(true);  // a recording keeps only input: the bot taps the menu too
+    else if (bot)
+      bot->SetBetweenRounds(CloseMenuWhenReady);
   } else {
     game::Game::OnRoundPaid().Subscribe([&](const game::PaidRound& r) {
       std::printf("level %u %s, coins %u, payout %u\n", r.level, r.won ? "won" : "lost", r.coins, r.payout);

@@ -36,9 +36,15 @@ class EngineSystem {
   virtual void EndOfFrame() {}              // after the destroy queue
 };
 
+// Where a runtime made without an explicit folder reads the game's assets: the source tree's
+// folder (compiled in) until the app sets the folder it found (engine/core/asset_locator.h).
+// Set it before making runtimes; not thread-safe.
+[[nodiscard]] const std::filesystem::path& DefaultAssetsDir();
+void SetDefaultAssetsDir(std::filesystem::path dir);
+
 struct RuntimeOptions {
   std::uint32_t seed = 12345;
-  std::filesystem::path assetsDir = PINATA_ASSETS_DIR;
+  std::filesystem::path assetsDir = DefaultAssetsDir();  // the source tree unless the app found others
   std::filesystem::path dataDir;  // empty: nothing persistent (preferences in memory)
   bool debugBuild = false;
   std::unique_ptr<Clock> clock;   // null: the system clock
