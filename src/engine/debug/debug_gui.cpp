@@ -296,6 +296,15 @@ bool DebugGui::Button(std::string_view label) {
   return g->TakePress(label) || clicked;
 }
 
+void DebugGui::PlotLines(std::string_view label, const float* values, int count, std::string_view overlay, float min,
+                         float max, float height) {
+  DebugGui* g = TryGet();
+  if (!g || !g->inFrame || !values || count <= 0) return;
+  std::string over(overlay);
+  ImGui::PlotLines(g->impl->CStr(label), values, count, 0, over.c_str(), min, max, ImVec2(0.0f, height));
+  g->NoteControl(label);
+}
+
 void DebugGui::Label(std::string_view text) {
   DebugGui* g = TryGet();
   if (!g || !g->inFrame) return;

@@ -68,6 +68,10 @@ class DebugGui final : public EngineSystem, public IPointerRaycaster {
   // Flips `value` and returns true when clicked.
   static bool Checkbox(std::string_view label, bool& value);
   static bool SliderFloat(std::string_view label, float& value, float min, float max);
+  // A line plot of `values` (oldest first) `height` pixels high, scaled from `min` to
+  // `max`, with `overlay` written over it; tests find it by its label among the controls.
+  static void PlotLines(std::string_view label, const float* values, int count, std::string_view overlay, float min,
+                        float max, float height = 60.0f);
   static void SameLine();
   static void Separator();
   [[nodiscard]] static bool InGuiFrame();

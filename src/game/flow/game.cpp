@@ -10,6 +10,8 @@
 #include "engine/input/input.h"
 #include "foundation/prefs/custom_player_prefs.h"
 #include "foundation/utils/custom_gui.h"
+#include "game/flow/live_plots.h"
+#include "game/flow/round_watchdog.h"
 #include "game/progress/configs.h"
 #include "game/progress/notification_manager.h"
 #include "game/progress/player.h"
@@ -158,6 +160,9 @@ void Game::Awake() {
   dailyGiftPopUp = FindAll<UIDailyGift>(*this);
   offlineRewardPopUp = FindAll<UIOfflineReward>(*this);
   platform::GkApplicationStateRegister::Initialize();
+  // Tools of the session: the overdue-round fault log and the overlay's live plots.
+  if (!GetComponent<RoundWatchdog>()) GetGameObject()->AddComponent<RoundWatchdog>();
+  if (!GetComponent<LivePlots>()) GetGameObject()->AddComponent<LivePlots>();
 }
 
 void Game::Start() { PlayArena(); }

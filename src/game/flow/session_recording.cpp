@@ -21,6 +21,7 @@
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
+#include "game/flow/round_watchdog.h"
 #include "game/arena/coins/coin.h"
 #include "game/arena/weapons/shell.h"
 #include "game/progress/player.h"
@@ -294,6 +295,11 @@ std::unique_ptr<SessionRecorder> SessionRecorder::Start(const std::filesystem::p
     self->Line(CheckpointJson(r, self->checkpoints, engine::Time::FrameCount(), self->trace->Take()).dump());
     self->out.flush();
   });
+  // A fault is written at once and flushed: the recording up to it is what finds the bug.
+  self->faultToken = RoundWatchdog::OnOverdue().Subscribe([self](const std::string& text) {
+    self->NoteFault(text);
+    engine::Log::Error("Recorder: the recording " + self->path.string() + " keeps the session up to this fault");
+  });
   rt.Module<RecorderHook>().recorder = self;
   self->trace = std::make_unique<RoundTrace>();
   return rec;
@@ -339,6 +345,7 @@ void SessionRecorder::Finish() {
     if (auto* input = engine::InputSystem::TryGet()) input->SetRecorder(nullptr);
     rt->OnApplicationFocus.Unsubscribe(focusToken);
     Game::OnRoundPaid().Unsubscribe(roundToken);
+    RoundWatchdog::OnOverdue().Unsubscribe(faultToken);
   }
   trace.reset();
   Line(engine::Json{{"end", true}, {"frames", lastFrame}}.dump());

@@ -8,6 +8,7 @@
 // A recording runs on a RunClock (the machine's time at the start, then the session's real
 // time), so dates replay too. The file is JSON lines: a header, then one object per event;
 // it is flushed at every checkpoint and fault, so a killed game leaves it readable.
+// A round that overruns its time (RoundWatchdog) is written into the recording as a fault.
 // A replay never runs the bot: its taps are in the recording. What it cannot reproduce:
 // answers of a real ads server (--ads-server) and anything read outside the runtime.
 // Does not do: record the debug overlay's own keyboard, or sound.
@@ -79,7 +80,7 @@ class SessionRecorder {
   float lastDelta = -1.0f;
   double lastRealtime = 0.0, lastRealDelta = -1.0;
   int width = 0, height = 0;
-  std::uint64_t roundToken = 0, focusToken = 0;
+  std::uint64_t roundToken = 0, focusToken = 0, faultToken = 0;
   std::unique_ptr<RoundTrace> trace;
 };
 
