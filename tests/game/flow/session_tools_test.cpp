@@ -10,6 +10,7 @@
 #include "game/flow/live_plots.h"
 #include "game/flow/round_watchdog.h"
 #include "game/flow/session_recording.h"
+#include "game/progress/player.h"
 
 namespace game {
 namespace {
