@@ -7,6 +7,7 @@
 
 #include "e2e/game_fixture.h"
 #include "engine/debug/debug_gui.h"
+#include "foundation/utils/custom_gui.h"
 #include "game/flow/live_plots.h"
 #include "game/flow/round_watchdog.h"
 #include "game/flow/session_recording.h"
@@ -50,6 +51,15 @@ TEST_F(SessionToolsTest, ARoundPastTenMinutesIsLoggedOnceWithItsStateAndNotedInT
 
 TEST_F(SessionToolsTest, TheLiveWindowPlotsFrameTimesAndTheCoinsOfTheLastMinute) {
   Rt().SetDebugBuild(true);
+  foundation::CustomGUI::EnsureCreated();
+  Step();
+  engine::DebugGuiInput right;  // the right button shows the overlay
+  right.buttonPressed[1] = right.buttonHeld[1] = true;
+  engine::DebugGui::Get().SetInput(right);
+  Step();
+  engine::DebugGui::Get().ClearInput();
+  Step();
+  ASSERT_TRUE(foundation::CustomGUI::NeedShowDebugGUI());
   LivePlots* plots = game->GetComponent<LivePlots>();
   ASSERT_NE(plots, nullptr);
   StartBot();
