@@ -7,6 +7,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
 #include "engine/core/registry.h"
+#include "engine/render/frame_cache.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/picture_prefetch.h"
@@ -15,7 +16,7 @@
 
 namespace engine {
 
-RenderSystem::RenderSystem() {
+RenderSystem::RenderSystem() : frameCache(std::make_unique<FrameCache>()) {
   entries.reserve(256);
   renderers.reserve(256);
 }
@@ -115,8 +116,11 @@ void RenderSystem::UnregisterCamera(Camera* c) { std::erase(cameras, c); }
 
 bool RenderSystem::RenderFrame() {
   if (!backend) return false;
-  RenderBackend& b = *backend;
-  b.ResetStats();
+  // A window draws through the frame cache: a frame equal to the one on screen is not
+  // drawn again (an idle menu then costs next to nothing). Screenshots always draw.
+  const bool cached = backend->GetKind() == RenderBackend::Kind::Window && pendingScreenshot.empty();
+  backend->ResetStats();
+  RenderBackend& b = cached ? frameCache->Begin(*backend) : *backend;
   Camera* cam = Camera::Main();
   lastDrawn = 0;
   auto drawWorld = [&](const CameraView& view) {
@@ -174,8 +178,8 @@ bool RenderSystem::RenderFrame() {
     else
       Log::Error("Render: this backend has no pixels for the screenshot '" + file.string() + "'");
   }
-  b.Present();
-  lastStats = b.Stats();
+  if (!cached || frameCache->End()) backend->Present();
+  lastStats = backend->Stats();
   return true;
 }
 

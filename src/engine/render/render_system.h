@@ -2,7 +2,8 @@
 // output with the main camera's background, draws every enabled renderer in sorting
 // order through the main camera (clipped to its viewport; a partial viewport gets the
 // background and the rest of the output black), runs the overlay passes (UI canvas, debug overlay) in
-// priority order, and presents. With no backend set it draws nothing.
+// priority order, and presents. With no backend set it draws nothing. A window's frame that
+// equals the one on screen is not drawn again (frame_cache.h).
 //   engine::UseOffscreenRendering(rt, 540, 960);  host.RunFrames(120);  engine::SaveScreenshot("out.png");
 //   int token = RenderSystem::Get().AddOverlayPass(100, [](RenderBackend& b) { ...draw UI... });
 // Also here: RegisterRenderTypes (components, the "Sprite" asset type, the .svg/.png loaders).
@@ -22,6 +23,8 @@
 #include "engine/render/renderer.h"
 
 namespace engine {
+
+class FrameCache;
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -95,6 +98,7 @@ class RenderSystem final : public EngineSystem {
   void InsertPass(Pass pass);
 
   std::unique_ptr<RenderBackend> backend;
+  std::unique_ptr<FrameCache> frameCache;
   std::vector<Renderer*> renderers;
   std::vector<Camera*> cameras;
   std::vector<Pass> passes;

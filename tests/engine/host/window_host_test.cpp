@@ -140,11 +140,13 @@ TEST(WindowHostWindow, RunsStartupHooksThenFramesInAWindow) {
     Time::SetTargetFrameRate(240);
     Time::SetVSyncCount(0);
     host.Start();
+    ASSERT_TRUE(host.RunFrame());
+    EXPECT_EQ(RenderSystem::Get().LastFrameStats().presents, 1);  // the first frame is shown
     host.Run(3);
     EXPECT_EQ(hooks, 1);
     EXPECT_EQ(host.FramesRun(), 3);
     EXPECT_EQ(Time::FrameCount(), 3);
-    EXPECT_EQ(RenderSystem::Get().LastFrameStats().presents, 1);
+    EXPECT_EQ(RenderSystem::Get().LastFrameStats().presents, 0);  // an unchanged frame is not drawn again
   }
   EXPECT_EQ(RenderSystem::Get().Backend(), nullptr);  // closed with its window
   Application::ClearStartupHooks();
