@@ -8,7 +8,7 @@ PINATA_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libimgui-dev libcli11-dev fonts-wqy-microhei fontconfig
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   openssl python3 librsvg2-common gnuplot-nox
   desktop-file-utils appstream dpkg-dev
 )
