@@ -237,6 +237,12 @@ int main(int argc, char** argv) {
     });
   }
 
+  // "daily gift: +60 coins", "offline reward: +900 coins" between the round lines.
+  game::Game::OnPopupPaid().Subscribe([](const game::PaidPopup& p) {
+    std::printf("%s: +%u coins\n", p.what.c_str(), p.coins);
+    std::fflush(stdout);
+  });
+
   auto done = [&] { return f.rounds > 0 && roundsPrinted >= f.rounds; };
   if (window) {
     long long frame = 0;

@@ -23,10 +23,11 @@ void RegisterFoundationTypes() {
   engine::ComponentRegistry::Register<ObjectPool>();
   engine::ComponentRegistry::Register<PoolManager>();
   engine::ComponentRegistry::Register<PoolableObjectInfo>();
-  // Localisation: Gcn, LocalisationManager, FontData and the text-file loaders.
+  // Localisation: Gcn, LocalisationManager, LocalizedText, FontData and the text-file loaders.
   engine::ComponentRegistry::Register<Gcn>();
   engine::ComponentRegistry::Register<LocalizedText>();
   engine::ComponentRegistry::Register<LocalisationManager>();
+  engine::ComponentRegistry::Register<LocalizedText>();
   engine::AssetRegistry::Register<FontData>();
   auto loadText = [](const std::filesystem::path& file) -> std::shared_ptr<engine::Asset> {
     std::error_code ec;

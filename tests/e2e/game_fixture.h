@@ -20,6 +20,7 @@
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
+#include "game/progress/daily_gifts.h"
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
 #include "testing/runtime_fixture.h"
@@ -41,6 +42,8 @@ class GameTest : public pinata_testing::RuntimeTest {
     if (ads) standIns = desktop::InstallDesktopStandIns(*ads);
     host = std::make_unique<engine::HeadlessHost>(Rt());
     host->Start();
+    // A player who has had today's gift: play starts with a round.
+    DailyGifts::SetLastDateGet(engine::DateTime::Now());
     engine::LoadScene("scenes/game.json");
     game = Game::Current();
   }

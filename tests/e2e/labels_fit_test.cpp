@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "foundation/localisation/lang.h"
 #include "foundation/localisation/language.h"
+#include "foundation/utils/format.h"
 #include "game/screens/menu/ui_player_menu.h"
 #include "game_fixture.h"
 
@@ -64,6 +65,24 @@ std::vector<std::string> LongestTexts(const std::string& path) {
       {"Panel/Day", {"DAY 7", "第 7 天"}},
       {"Panel/Reward", kAmounts},
       {"PauseCard/Panel/Title", {word("PAUSED")}},
+      {"DailyGift/Panel/Title", {word("DAILY GIFT")}},
+      {"Header/Day", {foundation::Format(word("DAY {0}"), 8888)}},
+      {"Header/Reward/Amount", kAmounts},
+      {"/Info", {word("CLAIMED"), word("TODAY"), foundation::Format(word("DAY {0}"), 888)}},
+      {"Badge/Amount", kAmounts},
+      {"OfflineReward/Panel/Title", {word("OFFLINE REWARD")}},
+      {"OfflineReward/Panel/Subtitle", {word("WHILE YOU WERE AWAY")}},
+      {"RateUs/Panel/Title", {word("RATE US")}},
+      {"RateUs/Panel/Body", {word("DO YOU LIKE THE GAME?")}},
+      {"Rate/Label", {word("RATE")}},
+      {"Later/Label", {word("LATER")}},
+      {"SocialPopUp/Panel/Title", {word("FOLLOW US")}},
+      {"SocialPopUp/Panel/Reward/Amount", {"+4294967295"}},
+      {"Subscribe/Label", {word("SUBSCRIBE")}},
+      {"SocialPopUp/Panel/Close/Label", {word("NO THANKS")}},
+      {"NoInternet/Panel/Title", {word("OOPS")}},
+      {"NoInternet/Panel/Body", {word("NO INTERNET CONNECTION")}},
+      {"Ok/Label", {word("OK")}},
       {"Resume/Label", {word("RESUME")}},
       {"TopBar/Level", {word("LEVEL") + " 888"}},
       {"UILevel/TapHint", {word("TAP TO START")}},

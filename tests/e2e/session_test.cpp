@@ -1,5 +1,5 @@
-// The session loop with the desktop ad stand-ins: a fresh installation starts straight in a
-// round, a lost round still pays its coins with the bonus and replays the level, the
+// The session loop with the desktop ad stand-ins, for a player who has had today's gift
+// and has an empty offline bank: play starts straight in a round, a lost round still pays its coins with the bonus and replays the level, the
 // doubled collect pays exactly twice the plain amount after a watched video, and closing
 // the player menu starts the next round at once.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
+#include "game/progress/daily_gifts.h"
 #include "game/progress/player.h"
 #include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/ui_level_result.h"
@@ -37,6 +38,7 @@ class SessionTest : public pinata_testing::RuntimeTest {
     standIns = desktop::InstallDesktopStandIns(ads);
     host = std::make_unique<engine::HeadlessHost>(Rt());
     host->Start();
+    DailyGifts::SetLastDateGet(engine::DateTime::Now());  // the gift flow has its own tests
     engine::LoadScene("scenes/game.json");
     game = Game::Current();
     Game::OnRoundPaid().Subscribe([this](const PaidRound& p) { paid.push_back(p); });
@@ -67,7 +69,7 @@ class SessionTest : public pinata_testing::RuntimeTest {
   std::vector<PaidRound> paid;
 };
 
-TEST_F(SessionTest, AFreshInstallationStartsStraightInARoundAndClosingTheMenuStartsTheNext) {
+TEST_F(SessionTest, WithNothingToCollectPlayStartsStraightInARoundAndClosingTheMenuStartsTheNext) {
   Step();
   EXPECT_EQ(game->CurrentPhase(), Game::Phase::Round);
   EXPECT_FALSE(Menu()->GetGameObject()->ActiveSelf()) << "no screen comes before the first round";

@@ -18,7 +18,11 @@
 #include "game/arena/weapons/shell.h"
 #include "game/arena/weapons/weapon.h"
 #include "game/progress/player.h"
+#include "game/flow/game.h"
+#include "game/screens/menu/ui_daily_gift.h"
+#include "game/screens/menu/ui_offline_reward.h"
 #include "game/screens/menu/ui_player_menu.h"
+#include "game/screens/menu/ui_popups.h"
 #include "game/screens/ui_level_result.h"
 
 namespace game {
@@ -70,6 +74,28 @@ void CloseMenu() {
   if (menu && menu->GetGameObject()->ActiveInHierarchy() && menu->InputEnabled()) TapRect(menu->ButtonClose());
 }
 
+// How long a popup has taken input before the bot answers it, and how long it waits
+// before tapping again when the tap did not close it (an ad over it).
+constexpr double kPopupAnswerSeconds = 0.3;
+constexpr double kPopupRetrySeconds = 1.0;
+
+template <class P>
+bool Waiting(P* popup) {
+  return popup && popup->GetGameObject()->ActiveInHierarchy() && popup->InputEnabled() && !popup->Closing();
+}
+
+// The open popup and the button a player answers it with, or nulls.
+std::pair<engine::Component*, engine::ui::Button*> OpenPopup() {
+  if (auto* n = UINoInternet::Instance(); Waiting(n)) return {n, n->OkButton()};
+  Game* g = Game::Current();
+  if (!g) return {nullptr, nullptr};
+  if (auto* p = g->GetDailyGiftPopUp(); Waiting(p)) return {p, p->ButtonCollect()};
+  if (auto* p = g->GetOfflineRewardPopUp(); Waiting(p)) return {p, p->ButtonCollect()};
+  if (auto* p = g->GetRateUsPopUp(); Waiting(p)) return {p, p->ButtonClose()};
+  if (auto* p = g->GetSocialPopUp(); Waiting(p)) return {p, p->CloseButton()};
+  return {nullptr, nullptr};
+}
+
 }  // namespace
 
 std::string RoundReport::ToLine() const {
@@ -95,6 +121,7 @@ void AutoplayBot::Update() {
   Arena* a = arena.Get();
   if (!a) return;
   double now = engine::Time::TimeSinceStart();
+  if (AnswerPopups(now)) return;
 
   if (phase == Phase::Round && a->RoundsFinished() > seenFinished) {
     seenFinished = a->RoundsFinished();
@@ -149,6 +176,25 @@ void AutoplayBot::Update() {
     phase = Phase::Round;
   }
   if (phase == Phase::Round) TryFire();
+}
+
+bool AutoplayBot::AnswerPopups(double now) {
+  auto [popup, answer] = OpenPopup();
+  if (!popup) {
+    if (popupSeen) ++popupsAnswered;  // the one it tapped has closed
+    popupSeen = nullptr;
+    return false;
+  }
+  if (popup != popupSeen) {
+    if (popupSeen) ++popupsAnswered;
+    popupSeen = popup;
+    popupSince = now;
+  }
+  if (now - popupSince >= kPopupAnswerSeconds) {
+    TapRect(answer);
+    popupSince = now - kPopupAnswerSeconds + kPopupRetrySeconds;
+  }
+  return true;
 }
 
 void AutoplayBot::TryFire() {

@@ -10,8 +10,11 @@
 // through the input system at the tap zone's place on screen, and the collect button is
 // tapped where it is drawn, so the bot uses the same routes as a finger.
 // Between rounds it taps the player menu's start button once the menu takes input, or
-// runs the action given to it instead.
-// Does not do: buy anything, watch videos, or steer the shooter.
+// runs the action given to it instead. Popups are answered as a player would, tapped where
+// they are drawn once they take input: the daily gift's and the offline reward's plain
+// collect buttons, "later" on the rate request, "no thanks" on the social offer and OK on
+// the no-internet notice.
+// Does not do: buy anything, watch videos, rate the game, or steer the shooter.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,8 @@ class AutoplayBot final : public engine::Behaviour {
   [[nodiscard]] int RoundsPlayed() const { return static_cast<int>(reports.size()); }
   [[nodiscard]] const std::vector<RoundReport>& Reports() const { return reports; }
   [[nodiscard]] int TapsThisRound() const { return taps; }
+  // Popups the bot has answered since it started.
+  [[nodiscard]] int PopupsAnswered() const { return popupsAnswered; }
 
   void Start() override;
   void Update() override;
@@ -75,6 +80,8 @@ class AutoplayBot final : public engine::Behaviour {
   void Tap();
   void Report();
   void FindCollaborators();
+  // True while a popup is open; taps its answer once it has taken input for a moment.
+  bool AnswerPopups(double now);
 
   float tolerance = 0.3f;
   float maxWait = 1.5f;
@@ -95,6 +102,9 @@ class AutoplayBot final : public engine::Behaviour {
   double readySince = -1.0;
   double phaseSince = 0.0;
   std::uint32_t coinsBefore = 0;
+  int popupsAnswered = 0;
+  engine::Component* popupSeen = nullptr;  // the popup waiting for its answer, identity only
+  double popupSince = 0.0;
 };
 
 // Puts a bot on a new scene object ("AutoplayBot") and returns it; without `betweenRounds`

@@ -13,15 +13,20 @@
 #include "game/flow/live_plots.h"
 #include "game/flow/round_watchdog.h"
 #include "game/progress/configs.h"
+#include "game/progress/daily_gifts.h"
 #include "game/progress/notification_manager.h"
+#include "game/progress/offers.h"
+#include "game/progress/offline_reward.h"
 #include "game/progress/player.h"
 #include "game/screens/menu/ui_daily_gift.h"
 #include "game/screens/menu/ui_offline_reward.h"
 #include "game/screens/menu/ui_player_menu.h"
+#include "game/screens/menu/ui_popups.h"
 #include "game/screens/menu/ui_settings.h"
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
 #include "platform/gk_activity.h"
+#include "platform/promo_fetch.h"
 #include "platform/vibration.h"
 
 namespace game {
@@ -30,6 +35,7 @@ namespace {
 struct GameState {
   engine::Ref<Game> current;
   engine::Event<const PaidRound&> onRoundPaid;
+  engine::Event<const PaidPopup&> onPopupPaid;
 };
 
 template <class T>
@@ -142,6 +148,10 @@ engine::Event<const PaidRound&>& Game::OnRoundPaid() {
   return engine::Runtime::Current().Module<GameState>().onRoundPaid;
 }
 
+engine::Event<const PaidPopup&>& Game::OnPopupPaid() {
+  return engine::Runtime::Current().Module<GameState>().onPopupPaid;
+}
+
 void Game::Awake() {
   engine::Runtime::Current().Module<GameState>().current = this;
   // Start-up sequence, in this order.
@@ -153,19 +163,23 @@ void Game::Awake() {
   platform::GkVibrationManager::Initialize();
   platform::GkVibrationManager::SetIsVibrationEnabled(Settings::IsVibrationEnable());
   NotificationManager::Init();
+  SocialOffer::CountSession();
+  // Offers are fetched early so the social offer can carry the promo service's address.
+  platform::GkPromoFetchManager::Initialize();
   debugToken = foundation::CustomGUI::OnDebugGUI().Subscribe([this] { DebugGUI(); });
   engine::AudioListener::SetPause(!Settings::IsSoundEnable());
   sceneArena = FindAll<SceneArena>(*this);
   scenePlayer = FindAll<ScenePlayer>(*this);
   dailyGiftPopUp = FindAll<UIDailyGift>(*this);
   offlineRewardPopUp = FindAll<UIOfflineReward>(*this);
+  rateUsPopUp = FindAll<UIRateUs>(*this);
+  socialPopUp = FindAll<UISocialPopUp>(*this);
   platform::GkApplicationStateRegister::Initialize();
   // Tools of the session: the overdue-round fault log and the overlay's live plots.
   if (!GetComponent<RoundWatchdog>()) GetGameObject()->AddComponent<RoundWatchdog>();
   if (!GetComponent<LivePlots>()) GetGameObject()->AddComponent<LivePlots>();
 }
 
-void Game::Start() { PlayArena(); }
 
 void Game::OnDestroy() {
   foundation::CustomGUI::OnDebugGUI().Unsubscribe(debugToken);
@@ -185,28 +199,111 @@ void Game::PlayArena() {
   });
 }
 
-void Game::ShowScenePlayer(bool /*win*/) {
-  ScenePlayer* player = scenePlayer.Get();
-  phase = Phase::Menu;
+void Game::Start() {
+  // Part of the session start: a due gift, then a full bank, before the first round.
+  phase = Phase::Popups;
   engine::Ref<Game> self(this);
-  auto next = [self] {
-    if (auto* g = self.Get()) g->PlayArena();
-  };
-  if (!player) {
-    next();
-    return;
-  }
-  player->Show(next);
+  ShowDailyGift([self] {
+    if (auto* g = self.Get())
+      g->ShowOfflineRewardPopUp([self] {
+        if (auto* g2 = self.Get()) g2->PlayArena();
+      });
+  });
 }
 
+void Game::ShowScenePlayer(bool /*win*/) {
+  phase = Phase::Popups;
+  engine::Ref<Game> self(this);
+  ShowMenuPopups([self] {
+    Game* g = self.Get();
+    if (!g) return;
+    g->phase = Phase::Menu;
+    auto next = [self] {
+      if (auto* again = self.Get()) again->PlayArena();
+    };
+    ScenePlayer* player = g->scenePlayer.Get();
+    if (!player) {
+      next();
+      return;
+    }
+    player->Show(next);
+  });
+}
+
+void Game::ShowMenuPopups(std::function<void()> next) {
+  engine::Ref<Game> self(this);
+  // Each step looks again when it comes: a gift can fall due while the bank is collected.
+  auto social = [self, next] {
+    if (auto* g = self.Get()) g->ShowSocialOffer(next);
+  };
+  auto rate = [self, social] {
+    if (auto* g = self.Get()) g->ShowRateRequest(social);
+  };
+  auto offline = [self, rate] {
+    if (auto* g = self.Get()) g->ShowOfflineRewardPopUp(rate);
+  };
+  ShowDailyGift(offline);
+}
+
+namespace {
+// Runs `done` after raising what the popup paid: the balance gained while it was open.
+std::function<void()> ReportPaid(const char* what, std::uint32_t before, std::function<void()> done) {
+  return [what, before, done = std::move(done)] {
+    std::uint32_t after = Player::Coins();
+    if (after > before) Game::OnPopupPaid().Raise(PaidPopup{what, after - before});
+    if (done) done();
+  };
+}
+}  // namespace
+
 void Game::ShowDailyGift(std::function<void()> onHided) {
-  // The gift calendar is not built, so no gift is ever available.
-  if (onHided) onHided();
+  UIDailyGift* popup = dailyGiftPopUp.Get();
+  if (!DailyGifts::IsGiftAvailable()) {
+    if (onHided) onHided();
+    return;
+  }
+  if (!popup) {
+    engine::Log::Error("Game: a daily gift is due but the scene has no gift popup");
+    if (onHided) onHided();
+    return;
+  }
+  popup->Show([done = ReportPaid("daily gift", Player::Coins(), std::move(onHided))](std::shared_ptr<UnitResult>) {
+    done();
+  });
 }
 
 void Game::ShowOfflineRewardPopUp(std::function<void()> onHided) {
-  // The offline bank is not built, so it is always empty.
-  if (onHided) onHided();
+  std::uint32_t bank = OfflineReward::OfflineCoinsBank();
+  UIOfflineReward* popup = offlineRewardPopUp.Get();
+  if (bank == 0 || !popup) {
+    if (bank != 0) engine::Log::Error("Game: the offline bank holds coins but the scene has no popup for it");
+    if (onHided) onHided();
+    return;
+  }
+  popup->Show(bank, ReportPaid("offline reward", Player::Coins(), std::move(onHided)));
+}
+
+void Game::ShowRateRequest(std::function<void()> onHided) {
+  UIRateUs* popup = rateUsPopUp.Get();
+  if (!popup || !RateRequest::IsDue()) {
+    if (onHided) onHided();
+    return;
+  }
+  popup->Show(0, [done = std::move(onHided)](std::shared_ptr<RateUsResult> r) {
+    RateRequest::Answer(r && r->rate);
+    if (done) done();
+  });
+}
+
+void Game::ShowSocialOffer(std::function<void()> onHided) {
+  UISocialPopUp* popup = socialPopUp.Get();
+  if (!popup || !SocialOffer::IsDue()) {
+    if (onHided) onHided();
+    return;
+  }
+  SocialOffer::MarkShown();
+  SocialOfferContent offer = SocialOffer::Current();
+  popup->Show(offer.url, offer.coins, ReportPaid("social offer", Player::Coins(), std::move(onHided)));
 }
 
 void Game::ResetPrefs() { foundation::CustomPlayerPrefs::DeleteAll(); }

@@ -1,18 +1,22 @@
 // The session: the controller `Game` and its two halves, between which play alternates
-// for ever: round (SceneArena: arena, HUD, result screen) -> payout -> player menu
-// (ScenePlayer: menu, settings popup) -> next round.
-//   scene: Game { SceneArena { Arena, UILevel, UILevelResult }, ScenePlayer { UIPlayerMenu, UISettings } }
+// for ever: round (SceneArena: arena, HUD, result screen) -> payout -> popups -> player
+// menu (ScenePlayer: menu, settings popup) -> next round.
+//   scene: Game { SceneArena { Arena, UILevel, UILevelResult }, ScenePlayer { UIPlayerMenu, UISettings },
+//                 UIDailyGift, UIOfflineReward, UIRateUs, UISocialPopUp, UINoInternet }
 // Game prepares the process-wide settings when it is created (frame rate, single touch,
-// vibration, sound) and starts the first round when it starts. The payout is
-// Player::GetResultCoins of the round's coins, doubled after a watched video, paid for
-// won and lost rounds alike; a win also raises the level.
-// Does not do: the daily gift and offline reward data (their popups only show and hide
-// until those modules exist); reminders.
+// vibration, reminders, sound) and, when it starts, offers a due daily gift and then a
+// non-empty offline bank before the first round. The payout is Player::GetResultCoins of
+// the round's coins, doubled after a watched video, paid for won and lost rounds alike; a
+// win also raises the level. Before each player menu the same popups are offered again
+// (the bank grows on every return to the window), then the rate request (from the fifth
+// won level until answered) and the social offer (from the third run, once a day).
+// Does not do: the popups' own rules (DailyGifts, OfflineReward, RateRequest, SocialOffer).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -26,6 +30,8 @@ class UIPlayerMenu;
 class UISettings;
 class UIDailyGift;
 class UIOfflineReward;
+class UIRateUs;
+class UISocialPopUp;
 struct LevelResult;
 
 // What one paid-out round came to; raised after the payout, before the menu opens.
@@ -35,6 +41,12 @@ struct PaidRound {
   std::uint32_t coins = 0;   // collected in the round, before the bonus
   std::uint32_t payout = 0;  // what was added to the balance
   bool doubled = false;
+};
+
+// What a popup paid the player, raised when it has closed.
+struct PaidPopup {
+  std::string what;  // "daily gift", "offline reward", "social offer"
+  std::uint32_t coins = 0;
 };
 
 // The arena half.
@@ -92,17 +104,29 @@ class Game final : public engine::Behaviour {
   PINATA_TYPE(Game)
  public:
   // Which phase the session is in; for tests, the bot and the overlay.
-  enum class Phase { Starting, Round, Result, Menu };
+  // Popups: the daily gift, offline reward, rate request or social offer in turn, before
+  // the first round and before each player menu.
+  enum class Phase { Starting, Popups, Round, Result, Menu };
 
   void PlayArena();
   void ShowScenePlayer(bool win);
-  // Not part of the fixed loop: each runs `onHided` at once when there is nothing to show.
+  // Each runs `onHided` at once when there is nothing to show: no gift due, an empty bank,
+  // no rate request or social offer due (or no popup in the scene).
   void ShowDailyGift(std::function<void()> onHided);
   void ShowOfflineRewardPopUp(std::function<void()> onHided);
+  void ShowRateRequest(std::function<void()> onHided);
+  void ShowSocialOffer(std::function<void()> onHided);
+  // The popups offered before a player menu, in turn: gift, offline reward, rate request,
+  // social offer; then `next`.
+  void ShowMenuPopups(std::function<void()> next);
   static void ResetPrefs();
 
   [[nodiscard]] SceneArena* GetSceneArena() const { return sceneArena.Get(); }
   [[nodiscard]] ScenePlayer* GetScenePlayer() const { return scenePlayer.Get(); }
+  [[nodiscard]] UIDailyGift* GetDailyGiftPopUp() const { return dailyGiftPopUp.Get(); }
+  [[nodiscard]] UIOfflineReward* GetOfflineRewardPopUp() const { return offlineRewardPopUp.Get(); }
+  [[nodiscard]] UIRateUs* GetRateUsPopUp() const { return rateUsPopUp.Get(); }
+  [[nodiscard]] UISocialPopUp* GetSocialPopUp() const { return socialPopUp.Get(); }
   [[nodiscard]] Phase CurrentPhase() const { return phase; }
   void SetPhase(Phase p) { phase = p; }
   // Rounds paid out since the start; the bot and tests count on it.
@@ -110,6 +134,8 @@ class Game final : public engine::Behaviour {
   void CountRound() { ++roundsFinished; }
   [[nodiscard]] static Game* Current();
   [[nodiscard]] static engine::Event<const PaidRound&>& OnRoundPaid();
+  // Raised when a popup has paid and closed ("daily gift", "offline reward", "social offer").
+  [[nodiscard]] static engine::Event<const PaidPopup&>& OnPopupPaid();
 
   void Awake() override;
   void Start() override;
@@ -122,6 +148,8 @@ class Game final : public engine::Behaviour {
   engine::Ref<ScenePlayer> scenePlayer;
   engine::Ref<UIDailyGift> dailyGiftPopUp;
   engine::Ref<UIOfflineReward> offlineRewardPopUp;
+  engine::Ref<UIRateUs> rateUsPopUp;
+  engine::Ref<UISocialPopUp> socialPopUp;
   std::uint64_t debugToken = 0;
   Phase phase = Phase::Starting;
   int roundsFinished = 0;

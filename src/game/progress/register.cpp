@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "game/progress/configs.h"
 #include "game/progress/daily_gifts.h"
+#include "game/progress/offers.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterProgressTypes() {
   engine::AssetRegistry::Register<Arsenal>();
   engine::AssetRegistry::Register<PlayerConfig>();
   engine::AssetRegistry::Register<DailyGifts>();
+  engine::AssetRegistry::Register<OfferSettings>();
 }
 
 }  // namespace game

@@ -10,8 +10,11 @@
 #include "game/screens/menu/player_upgrade.h"
 #include "game/screens/menu/tabs.h"
 #include "game/screens/menu/ui_daily_gift.h"
+#include "game/screens/menu/ui_daily_gift_cell.h"
 #include "game/screens/menu/ui_offline_reward.h"
 #include "game/screens/menu/ui_player_menu.h"
+#include "game/screens/menu/ui_player_upgrate_menu.h"
+#include "game/screens/menu/ui_popups.h"
 #include "game/screens/menu/ui_settings.h"
 #include "game/screens/menu/view_gun.h"
 #include "game/screens/ui_level.h"
@@ -39,6 +42,11 @@ void RegisterScreenTypes() {
   ComponentRegistry::Register<UISettings>();
   ComponentRegistry::Register<UIDailyGift>();
   ComponentRegistry::Register<UIOfflineReward>();
+  ComponentRegistry::Register<UIDailyGiftCell>();
+  ComponentRegistry::Register<UIRateUs>();
+  ComponentRegistry::Register<UISocialPopUp>();
+  ComponentRegistry::Register<UINoInternet>();
+  ComponentRegistry::Register<UIPlayerUpgrateMenu>();
   ComponentRegistry::Register<CameraScale>();
   ComponentRegistry::Register<UIPause>();
 }

@@ -18,6 +18,7 @@
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
+#include "game/progress/daily_gifts.h"
 
 namespace game {
 namespace {
@@ -36,6 +37,7 @@ void RecordHeadless(const std::filesystem::path& file, int rounds, std::uint32_t
   o.clock = MakeRecordingClock();
   engine::Runtime rt(std::move(o));
   engine::PreferenceStorage::Current().SetString("Language", "en");  // a store that is not empty
+  DailyGifts::SetLastDateGet(engine::DateTime::Now());  // today's gift taken: the first press is a shot
   desktop::PublisherOptions publisher;
   publisher.autoClose = true;
   publisher.answerOnMainThread = true;

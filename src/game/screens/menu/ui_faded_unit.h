@@ -1,6 +1,7 @@
 // A tweened menu screen over a background that fades forward while it slides in and back
 // while it slides out; each show closes at most once.
 //   class UISettings final : public UIFadedUnit { ... };   ShowFaded(nullptr);
+//   class UIRateUs final : public UIFadedUnitOf<RateUsResult> { ... };   // a richer result
 // Showing switches input off until the slide-in ends (even if an earlier one ended during
 // a hide) and fades over durationShow; hiding fades back over durationHide. A hide when
 // not shown or already closing is ignored.
@@ -14,26 +15,50 @@
 
 namespace game {
 
-class UIFadedUnit : public UITweensUnit<UnitResult> {
+template <class T>
+class UIFadedUnitOf : public UITweensUnit<T> {
  public:
   // Ignored when not shown or already closing.
-  void Hide(std::shared_ptr<UnitResult> result) override;
+  void Hide(std::shared_ptr<T> result) override {
+    if (!shown || closing) return;
+    closing = true;
+    shown = false;
+    UITweensUnit<T>::Hide(std::move(result));
+    if (auto* fade = tweenColor.Get()) {
+      fade->SetDuration(this->durationHide);
+      fade->Play(nullptr, false);
+    }
+  }
 
   [[nodiscard]] bool Shown() const { return shown; }
   [[nodiscard]] bool Closing() const { return closing; }
   [[nodiscard]] TweenImageColor* TweenColor() const { return tweenColor.Get(); }
 
   // "tweenColor", and the tweened unit's "durationShow", "durationHide", "tweens".
-  void Fields(engine::FieldVisitor& v) override;
+  void Fields(engine::FieldVisitor& v) override {
+    UITweensUnit<T>::Fields(v);
+    v("tweenColor", tweenColor);
+  }
 
  protected:
   // Marks the unit shown, slides it in with `onHided` kept for the hide, and fades forward.
-  void ShowFaded(OnHided onHided);
+  void ShowFaded(typename Unit<T>::OnHided onHided) {
+    shown = true;
+    closing = false;
+    this->SetInput(false);
+    UITweensUnit<T>::Show(std::move(onHided));
+    if (auto* fade = tweenColor.Get()) {
+      fade->SetDuration(this->durationShow);
+      fade->Play(nullptr, true);
+    }
+  }
 
  private:
   engine::Ref<TweenImageColor> tweenColor;
   bool shown = false;
   bool closing = false;
 };
+
+using UIFadedUnit = UIFadedUnitOf<UnitResult>;
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #include "game/screens/menu/ui_offline_reward.h"
 
+#include "ads/ads_manager_info.h"
 #include "engine/core/log.h"
+#include "game/progress/offline_reward.h"
+#include "game/progress/player.h"
 #include "game/screens/uint_extension.h"
 
 namespace game {
@@ -18,8 +21,10 @@ void UIOfflineReward::OnDestroy() {
 
 void UIOfflineReward::Show(std::uint32_t amount, std::function<void()> onHided) {
   coins = amount;
+  ++showCount;
   if (auto* t = textButtonCollect.Get()) t->SetText(UintExtension::ToShortFormat(coins));
-  if (auto* t = textButtonCollectx6.Get()) t->SetText(UintExtension::ToShortFormat(coins * 2u));
+  // What the doubled collect really pays: it stops at the largest amount instead of wrapping.
+  if (auto* t = textButtonCollectx6.Get()) t->SetText(UintExtension::ToShortFormat(Player::DoublePayout(coins)));
   if (auto* b = buttonCollect.Get()) b->GetGameObject()->SetActive(true);
   ShowFaded([done = std::move(onHided)](std::shared_ptr<UnitResult>) {
     if (done) done();
@@ -28,8 +33,26 @@ void UIOfflineReward::Show(std::uint32_t amount, std::function<void()> onHided) 
 
 void UIOfflineReward::Collect() {
   if (!Shown() || Closing()) return;
-  engine::Log::Warning("Menu: there is no offline coin bank yet; the offline reward closes without paying");
+  Player::AddCoins(OfflineReward::TakeOfflineReward());
   Hide(nullptr);
+}
+
+void UIOfflineReward::CollectX6() {
+  if (!Shown() || Closing()) return;
+  auto* ads = ads::AdsManagerInfo::Instance();
+  if (!ads) {
+    engine::Log::Info("Menu: no ads bridge, so no video for the doubled offline reward");
+    return;
+  }
+  engine::Ref<UIOfflineReward> self(this);
+  std::uint32_t show = showCount;
+  ads->PlayAdsVideo([self, show] {
+    UIOfflineReward* popup = self.Get();
+    // A completion after this show was collected (or after a later show began) pays nothing.
+    if (!popup || popup->showCount != show || !popup->Shown() || popup->Closing()) return;
+    Player::AddCoins(OfflineReward::TakeDoubledOfflineReward());
+    popup->Hide(nullptr);
+  });
 }
 
 void UIOfflineReward::Fields(engine::FieldVisitor& v) {
