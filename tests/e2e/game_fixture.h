@@ -59,14 +59,24 @@ class GameTest : public pinata_testing::RuntimeTest {
     bot = closeMenu ? StartAutoplay(nullptr) : StartAutoplay(nullptr, [] {});
     return bot;
   }
-  // Steps frames of 1/60 s until `done` or `seconds` of game time have passed.
+  // Steps frames of 1/60 s until `done` or `seconds` of game time have passed. Frames
+  // outrun the stand-ins' own threads on a busy machine, so after each frame what they were
+  // given is delivered before the next one runs: it arrives on the same frame every run.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
     int frames = static_cast<int>(seconds * 60.0);
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
       Step();
+      SettleStandIns();
     }
     return done();
+  }
+  void SettleStandIns() {
+    if (!standIns.publisher) return;
+    constexpr int kStuckMs = 30000;
+    EXPECT_TRUE(standIns.publisher->WaitForAnswers(kStuckMs)) << "the publisher's thread is stuck";
+    EXPECT_TRUE(standIns.ironSource->WaitForCallbacks(kStuckMs)) << "the ironSource stand-in's thread is stuck";
+    EXPECT_TRUE(standIns.admob->WaitForCallbacks(kStuckMs)) << "the AdMob stand-in's thread is stuck";
   }
 
   desktop::DesktopStandIns standIns;

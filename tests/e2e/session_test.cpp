@@ -45,10 +45,13 @@ class SessionTest : public pinata_testing::RuntimeTest {
   }
   ~SessionTest() override { engine::Screen::ClearSize(); }
 
+  // Frames outrun the publisher's thread on a busy machine: after each frame its answers
+  // are delivered before the next one runs, so they arrive on the same frame every run.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
       if (done()) return true;
       Step();
+      EXPECT_TRUE(standIns.publisher->WaitForAnswers(30000)) << "the publisher's thread is stuck";
     }
     return done();
   }
