@@ -1,4 +1,5 @@
-// Daily gifts, the offline bank and the reminder moments on a moved clock, as one table:
+// Daily gifts, the offline bank, the reminder moments and when the rate request and the
+// social offer come, on a moved clock, as one table:
 // each case plays a short story on the fake clock (local time eight hours ahead of UTC, so
 // that mixing the two shows) and reads back what a player would see.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "game/progress/daily_gifts.h"
 #include "game/progress/lifecycle_link.h"
 #include "game/progress/notification_manager.h"
+#include "game/progress/offers.h"
 #include "game/progress/offline_reward.h"
 #include "platform/gk_local_notifications.h"
 #include "progress_fixture.h"
@@ -306,6 +308,45 @@ const ClockCase kCases[] = {
                                DateTimeKind::Utc});
      },
      "bank 480, 2 withdrawals, last 2026-03-03 12:00:00"},
+
+    // ---- rate request and social offer -----------------------------------------------
+    {"TheRateRequestWaitsForTheFifthWonLevelAndNeverReturnsOnceAnswered",
+     [](RewardsClock&) {
+       std::string s;
+       for (std::uint32_t level : {4u, 5u}) {
+         Player::SetLevel(level);
+         s += RateRequest::IsDue() ? "due " : "not due ";
+       }
+       RateRequest::Answer(false);
+       Player::SetLevel(9);
+       return s + (RateRequest::IsDue() ? "due" : "answered");
+     },
+     "not due due answered"},
+    {"TheSocialOfferComesFromTheThirdRunOnceADay",
+     [](RewardsClock& t) {
+       foundation::CustomPlayerPrefs::SetInt(SocialOffer::SESSIONS_KEY, 1, false);  // one run before
+       SocialOffer::CountSession();
+       SocialOffer::CountSession();  // counts once per run
+       std::string s = std::to_string(SocialOffer::Sessions()) + (SocialOffer::IsDue() ? " due " : " - ");
+       foundation::CustomPlayerPrefs::SetInt(SocialOffer::SESSIONS_KEY, 3, false);
+       s += SocialOffer::IsDue() ? "due " : "- ";
+       SocialOffer::MarkShown();
+       t.At(2026, 3, 2, 23, 59, 59);
+       s += SocialOffer::IsDue() ? "due " : "- ";
+       t.At(2026, 3, 3, 0, 0, 1);
+       return s + (SocialOffer::IsDue() ? "due" : "-");
+     },
+     "2 - due - due"},
+    {"ASocialOfferShownInTheFutureCountsAsToday",
+     [](RewardsClock& t) {
+       foundation::CustomPlayerPrefs::SetInt(SocialOffer::SESSIONS_KEY, 3, false);
+       SocialOffer::MarkShown();
+       t.Hours(-72);  // the clock set back three days
+       std::string s = SocialOffer::IsDue() ? "due" : "-";
+       t.Hours(24);
+       return s + (SocialOffer::IsDue() ? " due" : " -");
+     },
+     "- due"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, RewardsClockTable, ::testing::ValuesIn(kCases),

@@ -1,7 +1,8 @@
 // The daily gift calendar (a fresh player, and day 10 of the shipped 7-day cycle) and the
-// offline reward drawn off-screen in Chinese and in English with the shipped content;
-// checks regions by colour and keeps the pictures (gift_fresh_zh.png, gift_day10_en.png,
-// offline_zh.png, offline_en.png in the test temp folder) for a look.
+// offline reward drawn off-screen in Chinese and in English with the shipped content, and
+// the three small popups in Chinese; checks regions by colour and keeps the pictures
+// (gift_fresh_zh.png, gift_day10_en.png, offline_zh.png, offline_en.png, rate_us_zh.png,
+// social_zh.png, no_internet_zh.png in the test temp folder) for a look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "game/screens/menu/prefabs.h"
 #include "game/screens/menu/ui_daily_gift.h"
 #include "game/screens/menu/ui_offline_reward.h"
+#include "game/screens/menu/ui_popups.h"
 #include "game/screens/uint_extension.h"
 #include "menu_fixture.h"
 
@@ -136,6 +138,37 @@ INSTANTIATE_TEST_SUITE_P(Languages, OfflineShotTest,
                                            OfflineShot{"English", foundation::GameLanguage::English, "offline_en.png",
                                                        "OFFLINE REWARD"}),
                          [](const ::testing::TestParamInfo<OfflineShot>& i) { return std::string(i.param.name); });
+
+struct SmallShot {
+  const char* name;
+  const char* prefab;
+  const char* file;
+  const char* button;  // path of its main button
+  const char* colour;  // and that button's colour
+};
+
+void PrintTo(const SmallShot& s, std::ostream* os) { *os << s.name; }
+
+class SmallPopupShotTest : public PopupScreenshotTest, public ::testing::WithParamInterface<SmallShot> {};
+
+TEST_P(SmallPopupShotTest, SlidesInWithItsMainButton) {
+  engine::GameObject* root = Spawn(GetParam().prefab);
+  if (auto* rate = root->GetComponent<UIRateUs>()) rate->Show(0, nullptr);
+  if (auto* social = root->GetComponent<UISocialPopUp>()) social->Show("https://pinatapop.example/community", 150, nullptr);
+  if (root->GetComponent<UINoInternet>()) UINoInternet::Show();
+  StepSeconds(0.5f);
+  auto img = Frame(GetParam().file);
+  engine::Rect b = At<engine::ui::RectTransform>(root, GetParam().button)->ScreenRect();
+  int bx = static_cast<int>(b.x + b.width / 2), by = static_cast<int>(960 - (b.y + b.height / 2));
+  EXPECT_GT(Count(img, bx - 100, by - 25, bx + 100, by + 25, GetParam().colour), 3000) << "main button";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chinese, SmallPopupShotTest,
+    ::testing::Values(SmallShot{"RateUs", RATE_US_PREFAB, "rate_us_zh.png", "Panel/Rate", "#ffd23f"},
+                      SmallShot{"Social", SOCIAL_PREFAB, "social_zh.png", "Panel/Subscribe", "#2ec4b6"},
+                      SmallShot{"NoInternet", NO_INTERNET_PREFAB, "no_internet_zh.png", "Panel/Ok", "#ffd23f"}),
+    [](const ::testing::TestParamInfo<SmallShot>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace game
