@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,12 +21,24 @@
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
+#include "game/progress/configs.h"
 #include "game/progress/daily_gifts.h"
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
 #include "testing/runtime_fixture.h"
 
 namespace game::e2e {
+
+// The first level whose pinata outlasts twice the free weapon's whole ammunition with full
+// damage on up to eight shells a magazine: a round there is lost whatever the aim.
+inline std::uint32_t LevelBeyondTheFreeWeapon() {
+  std::uint32_t most = 0;
+  for (const WeaponConfig& w : Arsenal::GetAll())
+    if (w.Price == 0) most = std::max(most, 2 * w.AmmoBase * w.DamageBase * 8);
+  std::uint32_t level = 0;
+  while (Levels::GetHealth(level) <= most) ++level;
+  return level;
+}
 
 class GameTest : public pinata_testing::RuntimeTest {
  protected:

@@ -156,7 +156,7 @@ TEST_F(RoundTest, TheLastThrowBreakingThePinataWinsAlthoughAmmunitionRanOutFirst
 }
 
 TEST_F(RoundTest, CoinsStillFallingAfterALossAreCounted) {
-  Player::SetLevel(30);  // far too strong for the free weapon
+  Player::SetLevel(LevelBeyondTheFreeWeapon());
   engine::LoadScene("scenes/game.json");
   game = Game::Current();
   StartBot(false);
@@ -181,7 +181,7 @@ TEST_F(RoundTest, CoinsStillFallingAfterALossAreCounted) {
   EXPECT_GT(r.Coins, collectedAtLoss) << "coins caught after the loss count";
   ASSERT_TRUE(RunUntil([&] { return !paid.empty(); }, 10));
   EXPECT_EQ(paid[0].payout, Player::GetResultCoins(r.Coins));
-  EXPECT_EQ(Player::Level(), 30u);
+  EXPECT_EQ(Player::Level(), LevelBeyondTheFreeWeapon());
 }
 
 TEST_F(RoundTest, TwoRoundsInARowOnOneLevelReplaceThePinataAndTheBackground) {

@@ -20,6 +20,7 @@
 #include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/ui_level_result.h"
 #include "game/screens/uint_extension.h"
+#include "e2e/game_fixture.h"
 #include "testing/runtime_fixture.h"
 
 namespace game::e2e {
@@ -104,7 +105,7 @@ TEST_F(SessionTest, TheDoubledCollectPaysTwiceThePlainAmountWithTheBonusAfterAWa
 
 TEST_F(SessionTest, ALostRoundPaysItsCoinsWithTheBonusAndReplaysTheLevel) {
   // Far up the health curve the free weapon cannot break the pinata, but every hit pays.
-  Player::SetLevel(40);
+  Player::SetLevel(LevelBeyondTheFreeWeapon());
   Player::SetBonusCoinsLevel(2);
   StartAutoplay(nullptr, [] {});
   ASSERT_TRUE(RunUntil([&] { return !paid.empty(); }, 120));
@@ -113,7 +114,7 @@ TEST_F(SessionTest, ALostRoundPaysItsCoinsWithTheBonusAndReplaysTheLevel) {
   EXPECT_EQ(paid[0].payout, Player::GetResultCoins(paid[0].coins));
   EXPECT_GT(paid[0].payout, paid[0].coins);
   EXPECT_EQ(Player::Coins(), paid[0].payout);
-  EXPECT_EQ(Player::Level(), 40u) << "a lost round replays its level";
+  EXPECT_EQ(Player::Level(), LevelBeyondTheFreeWeapon()) << "a lost round replays its level";
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr double kHitShare = 0.7;
 // about a third at speed 2, two thirds at 4).
 constexpr double kCatchPerSpeed = 0.165;
 constexpr double kMaxCatch = 0.9;
-constexpr int kLevelsAveraged = 5;
+constexpr int kLevelsAveraged = 20;
 
 std::uint32_t MagazineSize(const WeaponConfig& w) {
   auto prefab = w.LoadTemplate();
@@ -172,7 +172,7 @@ double ExpectedRoundCoins(const std::optional<ShopItem>& item) {
   return RoundCoins(l);
 }
 
-std::optional<ShopItem> Shopper::Choose() const {
+std::optional<ShopItem> Shopper::Choose(bool lastRoundLost) const {
   if (strategy == SpendingStrategy::None) return std::nullopt;
   std::vector<ShopItem> items = OfferedItems();
   std::optional<ShopItem> pick;
@@ -187,7 +187,8 @@ std::optional<ShopItem> Shopper::Choose() const {
     if (!pick) pick = Cheapest(items, false);
   } else {
     double now = ExpectedRoundCoins();
-    double bestValue = 0.0;
+    double bestValue = 0.0, bestAffordableValue = 0.0;
+    std::optional<ShopItem> affordable;
     for (const ShopItem& i : items) {
       if (i.kind == ShopItem::Kind::OfflineReward) continue;
       double gain = ExpectedRoundCoins(i) - now;
@@ -196,19 +197,24 @@ std::optional<ShopItem> Shopper::Choose() const {
         bestValue = value;
         pick = i;
       }
+      if (gain > 0.0 && value > bestAffordableValue && i.price <= Player::Coins()) {
+        bestAffordableValue = value;
+        affordable = i;
+      }
     }
     // Nothing gains any more (the model saturates): spend on the cheapest lasting upgrade.
     if (!pick) pick = Cheapest(items, false);
+    if (pick->price > Player::Coins() && lastRoundLost) pick = affordable;
   }
   if (!pick || pick->price > Player::Coins()) return std::nullopt;
   return pick;
 }
 
-std::vector<std::string> Shopper::Spend(UIPlayerMenu& menu) const {
+std::vector<std::string> Shopper::Spend(UIPlayerMenu& menu, bool lastRoundLost) const {
   std::vector<std::string> bought;
   // Bounded: every purchase costs at least a coin or changes what is offered.
   for (int guard = 0; guard < 1000; ++guard) {
-    std::optional<ShopItem> item = Choose();
+    std::optional<ShopItem> item = Choose(lastRoundLost);
     if (!item) break;
     engine::ui::Button* button = ButtonFor(menu, *item);
     if (!button) {

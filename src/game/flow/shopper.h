@@ -8,7 +8,9 @@
 //   none                  buys nothing;
 //   cheapest              buys the cheapest item while it is affordable;
 //   best-value            buys the item with the largest gain of expected coins per round
-//                         per coin of price (IncomeModel), saving while it is not affordable;
+//                         per coin of price (ExpectedRoundCoins), saving while it is not
+//                         affordable, except after a lost round: then it buys the best of
+//                         what it can afford rather than lose again while it saves;
 //   save-for-next-weapon  saves for the next weapon in shop order and buys it; once the
 //                         arsenal is complete, buys the cheapest weapon or speed/bonus upgrade.
 // Offline earnings are worth nothing to a player who never leaves, so only `cheapest` buys them.
@@ -49,18 +51,20 @@ struct ShopItem {
 // first shell full and each further one a share) of which `kHitShare` lands; a level is
 // won when that reaches the pinata's health, and then spawns (1 + finishSpawn) x health,
 // else the damage dealt; the shooter catches a share that grows with its speed; the
-// bonus upgrade adds its fraction. Averaged over the current level and the four after it,
-// so one level's look does not decide.
+// bonus upgrade adds its fraction. Averaged over the current level and the nineteen after
+// it: a purchase is judged by the stretch of play it serves, so an upgrade that only just
+// wins the next level does not beat a weapon that wins the next twenty.
 [[nodiscard]] double ExpectedRoundCoins(const std::optional<ShopItem>& item = std::nullopt);
 
 class Shopper {
  public:
   explicit Shopper(SpendingStrategy s) : strategy(s) {}
 
-  // The next purchase the strategy makes now; none when it buys nothing (more) now.
-  [[nodiscard]] std::optional<ShopItem> Choose() const;
+  // The next purchase the strategy makes now, after a won or lost round; none when it buys
+  // nothing (more) now.
+  [[nodiscard]] std::optional<ShopItem> Choose(bool lastRoundLost = false) const;
   // Buys in the open menu until the strategy stops; the names of what was bought.
-  std::vector<std::string> Spend(UIPlayerMenu& menu) const;
+  std::vector<std::string> Spend(UIPlayerMenu& menu, bool lastRoundLost = false) const;
 
   [[nodiscard]] SpendingStrategy Strategy() const { return strategy; }
 

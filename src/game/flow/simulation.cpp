@@ -86,7 +86,8 @@ void BetweenRounds(Session& s) {
   if (s.publisher && s.publisher->Showing()) return;
   if (!s.spent) {
     s.spent = true;
-    std::vector<std::string> bought = s.shopper.Spend(*menu);
+    bool lost = !s.result.rounds.empty() && !s.result.rounds.back().won;
+    std::vector<std::string> bought = s.shopper.Spend(*menu, lost);
     if (!s.result.rounds.empty()) {
       SimulatedRound& last = s.result.rounds.back();
       last.purchases.insert(last.purchases.end(), bought.begin(), bought.end());

@@ -110,21 +110,21 @@ TEST_F(ShippedBalance, TheFreeWeaponWinsLevelZeroWithAmmunitionToSpare) {
   EXPECT_GE(pistol.AmmoBase * pistol.DamageBase, 2 * Levels::GetHealth(0));
 }
 
-TEST_F(ShippedBalance, EachNextWeaponIsAffordableAfterAFewLevels) {
-  // Payout of a won level: the hit coins (about the pinata's health) plus the final burst.
-  std::uint32_t level = 0;
+TEST_F(ShippedBalance, EachNextWeaponCostsMoreAndIsNeededLater) {
+  // The shop is a ladder: every weapon on sale costs more than the one before it, and the
+  // health curve reaches the power of the last one only after a long stretch of levels
+  // (measured playing time is in the balance notes, from `pinata-pop simulate`).
+  std::uint32_t previous = 0;
   for (const WeaponConfig& w : Arsenal::GetAll()) {
     if (w.Price == 0) continue;
-    std::uint32_t saved = 0, levels = 0;
-    while (saved < w.Price) {
-      saved += Levels::GetHealth(level) + Levels::GetFinishCoinsValue(level);
-      ++level;
-      ++levels;
-    }
-    EXPECT_GE(levels, 2u) << TypeWeaponName(w.Type) << " comes too soon";
-    EXPECT_LE(levels, 5u) << TypeWeaponName(w.Type) << " takes too long";
+    EXPECT_GT(w.Price, previous) << TypeWeaponName(w.Type);
+    previous = w.Price;
   }
-  EXPECT_LE(level, 45u) << "the whole arsenal should be within reach of the first hour or so";
+  WeaponConfig last = Arsenal::GetAll().back();
+  std::uint32_t lastPower = last.AmmoBase * last.DamageBase;
+  std::uint32_t level = 0;
+  while (Levels::GetHealth(level) < lastPower) ++level;
+  EXPECT_GE(level, 150u) << "the last weapon would be needed within the first hour";
 }
 
 TEST_F(ShippedBalance, PlayerUpgradesAreSane) {

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/menu/ui_settings.h"
+#include "game/screens/uint_extension.h"
 #include "menu_fixture.h"
 
 namespace game {
@@ -49,7 +50,10 @@ class MenuScreenshotTest : public testing::MenuTest {
 
 TEST_F(MenuScreenshotTest, TheShopInChineseWithAffordableAndGreyedRowsAndATapOnStartCloses) {
   ASSERT_GE(Arsenal::GetAll().size(), 11u) << "the shipped table";
-  Player::AddCoins(700);
+  // Enough for the first two weapons on sale, too little for the rest.
+  const std::uint32_t coins = Arsenal::Get(TypeWeapon::Uzi).Price;
+  ASSERT_LT(coins, Arsenal::Get(TypeWeapon::Batarang).Price);
+  Player::AddCoins(coins);
   engine::GameObject* menuObject = Spawn(PLAYER_MENU_PREFAB);
   auto* menu = At<UIPlayerMenu>(menuObject, "");
   int closed = 0;
@@ -58,7 +62,7 @@ TEST_F(MenuScreenshotTest, TheShopInChineseWithAffordableAndGreyedRowsAndATapOnS
   auto img = Frame();
   Keep(img, "menu_shop_zh.png");
 
-  EXPECT_EQ(menu->TextCoins()->GetText(), "700");
+  EXPECT_EQ(menu->TextCoins()->GetText(), UintExtension::ToShortFormat(coins));
   EXPECT_EQ(TextAt(menuObject, "Body/BottomPanel/Start/Label"), "开始");
   EXPECT_TRUE(Near(img.At(270, 900), "#ffd23f")) << "start button";
   EXPECT_GT(Count(img, 170, 860, 370, 930, "#2b1b3d", 40), 300) << "start caption glyphs";
