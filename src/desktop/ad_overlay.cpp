@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "desktop/stand_in_ui.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
-#include "foundation/localisation/lang.h"
-#include "foundation/localisation/localized_text.h"
 
 namespace desktop {
 
@@ -14,52 +13,6 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 namespace ui = engine::ui;
-
-// Above every screen of the game.
-constexpr int kOverlaySortingOrder = 30000;
-
-engine::GameObject* Child(engine::GameObject* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax,
-                          Vector2 size, Vector2 position = {}) {
-  auto owned = engine::GameObject::CreateDetached(name);
-  auto* rt = owned->AddComponent<ui::RectTransform>();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return parent->AddChild(std::move(owned));
-}
-
-ui::Text* Label(engine::GameObject* go, const std::string& text, int size, Color color) {
-  auto* t = go->AddComponent<ui::Text>();
-  t->SetText(text);
-  t->SetFontSize(size);
-  t->SetColor(color);
-  t->SetRaycastTarget(false);
-  t->SetBestFit(true);
-  return t;
-}
-
-// A fixed caption that follows the player's language.
-ui::Text* Caption(engine::GameObject* go, const char* key, int size, Color color) {
-  ui::Text* t = Label(go, "", size, color);
-  go->AddComponent<foundation::LocalizedText>()->SetKey(key);
-  return t;
-}
-
-const std::string& Word(const char* key) { return foundation::Lang::Instance().getWord(key); }
-
-ui::Image* Panel(engine::GameObject* go, Color color) {
-  auto* i = go->AddComponent<ui::Image>();
-  i->SetColor(color);
-  return i;
-}
-
-engine::GameObject* CanvasRoot(const char* name, int sortingOrder) {
-  engine::GameObject* root = engine::GameObject::Create(name);
-  root->MarkDontDestroyOnLoad();
-  auto* canvas = root->AddComponent<ui::Canvas>();
-  canvas->SetSortingOrder(sortingOrder);
-  return root;
-}
 }  // namespace
 
 // ---- model ---------------------------------------------------------------------------
@@ -88,7 +41,7 @@ std::optional<std::string> AdOverlayModel::Close() {
 // ---- overlay -------------------------------------------------------------------------
 
 AdOverlay* AdOverlay::Show(AdKind kind, float seconds, bool autoClose, OnClosed onClosed) {
-  engine::GameObject* root = CanvasRoot("PublisherAd", kOverlaySortingOrder);
+  engine::GameObject* root = StandInCanvas("PublisherAd", kFullScreenAdOrder);
   root->AddComponent<ui::GraphicRaycaster>();
   auto* overlay = root->AddComponent<AdOverlay>();
   overlay->model.emplace(kind, seconds);
@@ -162,7 +115,7 @@ void AdOverlay::CloseClicked() {
 // ---- banner --------------------------------------------------------------------------
 
 AdBanner* AdBanner::Show() {
-  engine::GameObject* root = CanvasRoot("PublisherBanner", kOverlaySortingOrder - 1);
+  engine::GameObject* root = StandInCanvas("PublisherBanner", kFullScreenAdOrder - 1);
   return root->AddComponent<AdBanner>();
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/admob_stand_in.h"
 
 #include "desktop/java_args.h"
+#include "desktop/stand_in_ui.h"
 #include "engine/core/log.h"
 #include "platform/gk_admob.h"
 #include "platform/gk_android_java.h"
@@ -15,7 +16,7 @@ struct AdmobSize {
   BannerSize type;
   engine::Vector2 dp;
   BannerFit fit;
-  const char* name;
+  const char* name;  // null: full width, named by its kind
 };
 // Fluid banners follow their content; this build draws them 90 dp tall.
 constexpr AdmobSize kSizes[] = {
@@ -25,9 +26,9 @@ constexpr AdmobSize kSizes[] = {
     {BannerSize::kGADAdSizeFullBannerType, {468, 60}, BannerFit::Fixed, "468×60"},
     {BannerSize::kGADAdSizeLeaderboardType, {728, 90}, BannerFit::Fixed, "728×90"},
     {BannerSize::kGADAdSizeSkyscraperType, {120, 600}, BannerFit::Fixed, "120×600"},
-    {BannerSize::kGADAdSizeSmartBannerPortraitType, {0, 50}, BannerFit::FullWidth, "智能横幅"},
-    {BannerSize::kGADAdSizeSmartBannerLandscapeType, {0, 32}, BannerFit::FullWidth, "智能横幅（横屏）"},
-    {BannerSize::kGADAdSizeFluidType, {0, 90}, BannerFit::FullWidth, "自适应"},
+    {BannerSize::kGADAdSizeSmartBannerPortraitType, {0, 50}, BannerFit::FullWidth, nullptr},
+    {BannerSize::kGADAdSizeSmartBannerLandscapeType, {0, 32}, BannerFit::FullWidth, nullptr},
+    {BannerSize::kGADAdSizeFluidType, {0, 90}, BannerFit::FullWidth, nullptr},
 };
 
 const AdmobSize* FindSize(std::int32_t size) {
@@ -207,7 +208,10 @@ void AdmobStandIn::Refresh() {
   if (const AdmobSize* s = FindSize(size)) {
     spec.size = s->dp;
     spec.fit = s->fit;
-    spec.label = std::string(testAds ? "测试广告 · " : "") + "AdMob " + s->name;
+    const std::string name = s->name
+                                 ? std::string(s->name)
+                                 : Word(s->type == BannerSize::kGADAdSizeFluidType ? "FLUID BANNER" : "SMART BANNER");
+    spec.label = (testAds ? Word("TEST AD") + " · " : std::string()) + "AdMob " + name;
   }
   b->SetSpec(spec);
   b->SetVisible(wanted && fill.Available());

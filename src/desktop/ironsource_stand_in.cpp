@@ -1,6 +1,7 @@
 #include "desktop/ironsource_stand_in.h"
 
 #include "desktop/java_args.h"
+#include "desktop/stand_in_ui.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
 #include "platform/gk_android_java.h"
@@ -46,7 +47,7 @@ bool BannerSpecFor(std::int32_t size, std::int32_t width, std::int32_t height, B
     default:
       return false;
   }
-  spec.label = spec.fit == BannerFit::Smart ? "IronSource 智能横幅"
+  spec.label = spec.fit == BannerFit::Smart ? "IronSource " + Word("SMART BANNER")
                                             : "IronSource " + std::to_string(static_cast<int>(spec.size.x)) + "×" +
                                                   std::to_string(static_cast<int>(spec.size.y));
   return true;

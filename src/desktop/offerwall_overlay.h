@@ -1,6 +1,7 @@
 // The offerwall as the IronSource stand-in shows it: a full-screen overlay listing offers,
 // each with the credits it pays and a button that completes it (once per showing), the
-// credit total so far, and a close button. Presses never reach the game below.
+// credit total so far, and a close button, in the player's language. Presses never reach
+// the game below.
 //   auto* wall = OfferwallOverlay::Show(DefaultOffers(), total, [](int i) { Credit(i); }, [] { Closed(); });
 // Completing an offer calls back with its index; the owner raises the total and tells the
 // overlay (SetTotal). Does not do: real offers, or crediting by itself.
@@ -20,7 +21,7 @@ class Button;
 namespace desktop {
 
 struct Offer {
-  std::string title;
+  std::string titleKey;  // phrase key
   int credits = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "desktop/stand_in_ui.h"
 
 #include "engine/ui/ui.h"
+#include "foundation/localisation/lang.h"
+#include "foundation/localisation/localized_text.h"
 
 namespace desktop {
 
@@ -29,8 +31,17 @@ ui::Text* Label(engine::GameObject* go, const std::string& text, int size, engin
   t->SetFontSize(size);
   t->SetColor(color);
   t->SetRaycastTarget(false);
+  t->SetBestFit(true);
   return t;
 }
+
+ui::Text* Caption(engine::GameObject* go, const char* key, int size, engine::Color color) {
+  ui::Text* t = Label(go, "", size, color);
+  go->AddComponent<foundation::LocalizedText>()->SetKey(key);
+  return t;
+}
+
+const std::string& Word(const char* key) { return foundation::Lang::Instance().getWord(key); }
 
 ui::Image* Panel(engine::GameObject* go, engine::Color color) {
   auto* i = go->AddComponent<ui::Image>();

@@ -1,7 +1,7 @@
-// Small builders for the stand-ins' own screens (banners, the offerwall): a persistent
-// root canvas, rectangles, panels and labels in the art's look.
+// Small builders for the stand-ins' own screens (the ad cards, banners, the offerwall): a
+// persistent root canvas, rectangles, panels, labels and captions in the player's language.
 //   engine::GameObject* root = StandInCanvas("Offerwall", kFullScreenAdOrder);
-//   Label(Child(root, "Title", {0, 1}, {1, 1}, {0, 160}, {0, -120}), "积分墙", 84, ui::kWhite);
+//   Caption(Child(root, "Title", {0, 1}, {1, 1}, {0, 160}, {0, -120}), "OFFERWALL", 84, white);
 // Units are canvas units of the default 1080 x 1920 reference. Does not do: layout groups.
 #pragma once
 
@@ -26,8 +26,12 @@ engine::GameObject* StandInCanvas(const char* name, int sortingOrder);
 // A child rectangle of `parent`.
 engine::GameObject* Child(engine::GameObject* parent, const char* name, engine::Vector2 anchorMin,
                           engine::Vector2 anchorMax, engine::Vector2 size, engine::Vector2 position = {});
-// A text that lets presses through.
+// A text that lets presses through and shrinks to fit its box.
 engine::ui::Text* Label(engine::GameObject* go, const std::string& text, int size, engine::Color color);
+// A fixed caption by phrase key that follows the player's language.
+engine::ui::Text* Caption(engine::GameObject* go, const char* key, int size, engine::Color color);
+// The phrase of `key` in the player's language.
+[[nodiscard]] const std::string& Word(const char* key);
 engine::ui::Image* Panel(engine::GameObject* go, engine::Color color);
 
 }  // namespace desktop

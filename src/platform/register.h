@@ -1,8 +1,11 @@
-// Registers the platform layer's component and asset types (call once at start-up).
+// Registers the platform layer's component and asset types (call once at start-up), and
+// its start-up hooks (once per process).
 //   platform::RegisterPlatformTypes();
+//   platform::AddPlatformStartupHooks();   // the debug overlay's "Mediation" page
 // Does not do: install a Java bridge (the app installs the desktop stand-ins or a real one).
 #pragma once
 
 namespace platform {
 void RegisterPlatformTypes();
-}
+void AddPlatformStartupHooks();
+}  // namespace platform

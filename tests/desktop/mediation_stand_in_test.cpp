@@ -8,6 +8,7 @@
 #include "desktop/register.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
+#include "foundation/localisation/lang.h"
 #include "platform/gk_admob.h"
 #include "platform/gk_ironsource.h"
 #include "platform/register.h"
@@ -154,6 +155,8 @@ TEST_F(MediationStandInTest, OfferwallListsThreeOffersWhoseCompletionRaisesTheCr
   desktop::OfferwallOverlay* wall = standIns.ironSource->Offerwall();
   ASSERT_NE(wall, nullptr);
   ASSERT_EQ(wall->Offers().size(), 3u);
+  for (auto* text : wall->GetGameObject()->GetComponentsInChildren<engine::ui::Text>())
+    EXPECT_NE(text->GetText(), foundation::Lang::MISSING_TEXT_KEY) << "a caption without a phrase";
   wall->OfferButton(0)->Press();  // 50
   ASSERT_TRUE(StepUntil([&] { return credits.size() == 1; }));
   EXPECT_EQ(credits, std::vector<int>{50});

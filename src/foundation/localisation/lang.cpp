@@ -76,6 +76,15 @@ Lang::Lang() {
   Add("NO THANKS", "NO THANKS", "不了，谢谢");
   Add("REMINDER BANK FULL", "Your coin bank is full! Come back and collect it.", "你的金币存钱罐满了！快回来领取吧。");
   Add("REMINDER GIFT READY", "Your daily gift is ready!", "你的每日礼物已经准备好了！");
+  // The desktop stand-ins of the library's mediation SDKs.
+  Add("OFFERWALL", "OFFERWALL", "积分墙");
+  Add("CREDITS", "Credits: ", "积分：");
+  Add("OFFER TRY A GAME", "Try a new game", "试玩一款新游戏");
+  Add("OFFER SURVEY", "Fill in a survey", "完成一份问卷");
+  Add("OFFER VIDEOS", "Watch three videos", "观看三段视频");
+  Add("TEST AD", "Test ad", "测试广告");
+  Add("SMART BANNER", "smart banner", "智能横幅");
+  Add("FLUID BANNER", "fluid banner", "自适应横幅");
 }
 
 void Lang::Add(std::string key, std::string english, std::string chinese) {

@@ -32,6 +32,7 @@ void RegisterAllTypes() {
     hooksAdded = true;
     RegisterSheduler();
     foundation::AddFoundationStartupHooks();
+    platform::AddPlatformStartupHooks();
   }
 }
 
