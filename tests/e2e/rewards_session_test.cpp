@@ -6,6 +6,7 @@
 // bank that filled since the first run's quit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -52,10 +53,13 @@ struct Session {
     Game::OnRoundPaid().Subscribe([this](const PaidRound& p) { roundsPaid += p.payout; });
   }
   ~Session() { engine::Screen::ClearSize(); }
+  // Frames outrun the publisher's thread on a busy machine: after each frame its answers
+  // are delivered before the next one runs, so they arrive on the same frame every run.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
       if (done()) return true;
       host->RunFrames(1);
+      EXPECT_TRUE(standIns.publisher->WaitForAnswers(30000)) << "the publisher's thread is stuck";
     }
     return done();
   }
@@ -150,9 +154,10 @@ TEST_F(RewardsSessionTest, AVideoClosedEarlyPaysNothingAndThePlainCollectStillWo
 }
 
 TEST(RewardsRestartTest, ASecondStartOnTheSameDayShowsNoGift) {
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "rewards_restart";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  // A folder of this run's own: other checkouts run the same test at the same time.
+  std::string made = (std::filesystem::path(::testing::TempDir()) / "rewards_restart-XXXXXX").string();
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  std::filesystem::path dir = made;
   auto start = [&](engine::DateTime utc, const std::function<void(Session&)>& play) {
     engine::RuntimeOptions o = pinata_testing::TestOptions();
     static_cast<engine::FakeClock*>(o.clock.get())->SetUtc(utc);
