@@ -108,6 +108,38 @@ void AssetDatabase::ClearCache() { Cache().byPath.clear(); }
 
 bool AssetDatabase::IsLoaded(const std::string& path) { return Cache().byPath.count(path) > 0; }
 
+namespace {
+void NamedAssets(const Json& j, std::vector<std::string>& out) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    std::string ext = Lower(std::filesystem::path(s).extension().string());
+    if (ext == ".json" || ext == ".svg" || ext == ".png" || ext == ".wav") out.push_back(s);
+  } else if (j.is_structured()) {
+    for (const auto& v : j) NamedAssets(v, out);
+  }
+}
+
+int Release(const std::string& path, int depth) {
+  auto& cache = Cache().byPath;
+  auto it = cache.find(path);
+  if (depth > 8 || it == cache.end() || it->second.use_count() > 1) return 0;
+  cache.erase(it);
+  int dropped = 1;
+  if (Lower(std::filesystem::path(path).extension().string()) != ".json") return dropped;
+  // What it named may have been held only by it.
+  std::vector<std::string> named;
+  try {
+    NamedAssets(ReadJsonFile(Runtime::Current().AssetsDir() / path), named);
+  } catch (const std::exception&) {
+    return dropped;  // it loaded once; a file changed since only keeps its parts cached
+  }
+  for (const auto& n : named) dropped += Release(n, depth + 1);
+  return dropped;
+}
+}  // namespace
+
+int AssetDatabase::ReleaseUnused(const std::string& path) { return Release(path, 0); }
+
 std::string Resources::Find(const std::string& path) {
   static const char* kExtensions[] = {".json", ".svg", ".png", ".wav"};
   for (const char* ext : kExtensions) {

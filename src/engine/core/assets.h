@@ -72,6 +72,10 @@ class AssetDatabase {
   [[nodiscard]] static bool Exists(const std::string& path);
   // Loaded already (in this runtime's cache).
   [[nodiscard]] static bool IsLoaded(const std::string& path);
+  // Drops `path` from the cache when nothing but the cache holds it, then does the same
+  // for the assets its JSON names (a level's background and its pictures, once the level
+  // is left); anything still in use stays. Returns how many were dropped.
+  static int ReleaseUnused(const std::string& path);
 };
 
 class Resources {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/physics/rigidbody2d.h"
@@ -41,6 +42,16 @@ void Arena::OnDestroy() {
   subscribed = false;
 }
 
+engine::Routine Arena::ReleaseLevel(std::uint32_t level) {
+  // Once the old background and pinata are gone (destruction waits for the frame's end),
+  // their pictures leave the asset cache unless the new level shares them: a long
+  // session keeps one level's pictures, not every level's.
+  co_await engine::NextFrame();
+  const LevelConfig old = Levels::Get(level);
+  engine::AssetDatabase::ReleaseUnused(old.BackTemplate);
+  engine::AssetDatabase::ReleaseUnused(old.PinataTemplate);
+}
+
 void Arena::PrefetchLevel(std::uint32_t level) {
   const LevelConfig next = Levels::Get(level);
   auto& prefetch = engine::PicturePrefetch::Get();
@@ -75,6 +86,8 @@ void Arena::Play(OnFinish onFinishCallback) {
   LevelConfig config = Levels::Get(level);
   InstantiateBack();
   PrefetchLevel(level + 1);  // a win brings it: its first frame finds the pictures decoded
+  if (playedLevel && *playedLevel != level) engine::StartCoroutine(this, ReleaseLevel(*playedLevel));
+  playedLevel = level;
   auto pinataTemplate = config.LoadPinataTemplate();
   if (pinataTemplate && pinataTemplate->Root()) {
     engine::GameObject* copy = engine::Instantiate(*pinataTemplate->Root());

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/fields.h"
@@ -85,6 +86,7 @@ class Arena final : public engine::Behaviour {
   void InstantiateBack();
   // Decodes the pictures of `level`'s background and pinata ahead, on the side.
   void PrefetchLevel(std::uint32_t level);
+  engine::Routine ReleaseLevel(std::uint32_t level);
   void FinishLevel(bool win);
   engine::Routine CheckLose();
   engine::Routine CheckEmptyWin();
@@ -105,6 +107,7 @@ class Arena final : public engine::Behaviour {
   Result lastResult;
   bool subscribed = false;
   bool inRound = false;  // from Play until the round is finished
+  std::optional<std::uint32_t> playedLevel;  // of the round before
 };
 
 }  // namespace game

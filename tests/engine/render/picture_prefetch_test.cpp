@@ -61,5 +61,19 @@ TEST_F(PicturePrefetchTest, MissingOrBrokenFilesPrefetchNothingAndLoadAsBefore) 
   EXPECT_EQ(prefetch.ReadyCount(), 0);
 }
 
+// Leaving a level drops what only the asset cache still holds, and nothing in use.
+TEST_F(PicturePrefetchTest, ReleasingATemplateDropsWhatNothingElseHolds) {
+  auto other = engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json");
+  auto quad = engine::AssetDatabase::Load<engine::Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(other && quad);
+  EXPECT_EQ(engine::AssetDatabase::ReleaseUnused("sprites/other.json"), 0);  // still held
+  other.reset();
+  EXPECT_EQ(engine::AssetDatabase::ReleaseUnused("sprites/other.json"), 2);  // the sprite and its picture
+  EXPECT_FALSE(engine::AssetDatabase::IsLoaded("sprites/other.svg"));
+  EXPECT_EQ(engine::AssetDatabase::ReleaseUnused("sprites/quad.svg"), 0);
+  EXPECT_TRUE(engine::AssetDatabase::IsLoaded("sprites/quad.svg"));
+  EXPECT_TRUE(engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json"));  // loads again
+}
+
 }  // namespace
 }  // namespace render_testing
