@@ -105,8 +105,6 @@ void BM_WindowSession20Rounds(benchmark::State& state) {
       state.SkipWithError("no display for a window (run under xvfb-run)");
       return;
     }
-    auto& stats = engine::FrameStats::Get();
-    stats.SetEnabled(true);
     game::AutoplayBot* bot = game::StartAutoplay(nullptr);
     bot->SetBetweenRounds([] {
       game::Game* g = game::Game::Current();
@@ -114,9 +112,10 @@ void BM_WindowSession20Rounds(benchmark::State& state) {
     });
     s.Step();  // the first frame builds the first round
     for (int f = 0; f < 60 * 60 * 15 && bot->RoundsPlayed() < 20; ++f) {
+      const double t0 = engine::FrameStats::ThreadCpuMs();
       s.Step();
       ++frames;
-      const double ms = stats.Last().totalMs;
+      const double ms = engine::FrameStats::ThreadCpuMs() - t0;
       worst = std::max(worst, ms);
       if (ms > 1000.0 / 60.0) ++over;
     }

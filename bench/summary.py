@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Prints the table of performance goals: each figure as measured by the benchmarks in
+bench/ (their JSON results under BUILD_DIR/bench-results), the game's peak memory in a
+headless 20-round session, and, when asked, a clean ./test.sh on two cores. Figures that
+miss their goal are marked; figures that could not be measured say so.
+
+    bench/summary.py BUILD_DIR [--build-time]
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def load(build, name):
+    path = os.path.join(build, "bench-results", name + ".json")
+    try:
+        with open(path) as f:
+            return json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        return []
+
+
+def counter(build, name, bench, key):
+    """The median over repetitions when there are several, else the single run."""
+    runs = [b for b in load(build, name) if b.get("run_name", b.get("name", "")).startswith(bench)]
+    if not runs:
+        return None
+    medians = [b for b in runs if b.get("aggregate_name") == "median"]
+    pick = medians[0] if medians else runs[0]
+    value = pick.get(key)
+    return float(value) if value is not None else None
+
+
+def peak_headless_mb(build):
+    exe = os.path.join(build, "pinata-pop")
+    if not os.path.exists(exe):
+        return None
+    data = tempfile.mkdtemp(prefix="pinata-bench-")
+    try:
+        p = subprocess.Popen([exe, "--headless", "--rounds", "20", "--seed", "1", "--data-dir", data],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, usage = os.wait4(p.pid, 0)
+        return usage.ru_maxrss / 1024.0
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def clean_test_minutes(root):
+    """A clean build and every test on two cores, in a fresh build folder."""
+    build = tempfile.mkdtemp(prefix="pinata-clean-")
+    try:
+        env = dict(os.environ, BUILD_DIR=build)
+        start = time.monotonic()
+        subprocess.run(["taskset", "-c", "0,1", "./test.sh"], cwd=root, env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return (time.monotonic() - start) / 60.0
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    finally:
+        shutil.rmtree(build, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    build = sys.argv[1]
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    c = lambda name, bench, key: counter(build, name, bench, key)  # noqa: E731
+
+    # (figure, value, unit, goal text, passes(value))
+    rows = [
+        ("heap allocations in a frame of play, rounds of a level played before (most in one frame)",
+         c("game_bench", "BM_PlayAllocations", "repeat_play_max_allocs"), "", "0", lambda v: v == 0),
+        ("  frames of play that allocate, rounds 3-20 (share)",
+         c("game_bench", "BM_PlayAllocations", "play_allocating_share_r3_20"), "", "report", None),
+        ("whole level-0 round from a fresh session, times real time",
+         c("round_bench", "BM_WholeRoundLevel0", "times_real_time"), "x", ">= 1000", lambda v: v >= 1000),
+        ("level-0 round in a warm session, times real time (CPU)",
+         c("round_bench", "BM_SteadyRoundLevel0", "times_real_time"), "x", ">= 1000", lambda v: v >= 1000),
+        ("instantiate+destroy / pool pop+push of the game's coin",
+         c("pool_bench", "BM_GameCoinRatio", "instantiate/pool"), "x", ">= 50", lambda v: v >= 50),
+        ("frame popping 100 coins / median frame with 100 live",
+         c("round_bench", "BM_BurstFrame100Coins", "burst_per_median"), "x", "<= 1.5", lambda v: v <= 1.5),
+        ("frames over 16.7 ms CPU in a 20-round window session, after the first",
+         c("window_bench", "BM_WindowSession20Rounds", "frames_over_16_7ms"), "", "0", lambda v: v == 0),
+        ("frame CPU / Box2D's own step, same round",
+         c("round_bench", "BM_SteadyRoundLevel0", "frame_per_box2d"), "x", "<= 2", lambda v: v <= 2),
+        ("CPU of an idle menu window under Xvfb",
+         c("window_bench", "BM_IdleMenuWindow", "cpu_percent_of_core"), "% of a core", "<= 15", lambda v: v <= 15),
+        ("peak memory, window session of 20 rounds",
+         c("window_bench", "BM_WindowSession20Rounds", "peak_mb"), " MB", "<= 128", lambda v: v <= 128),
+        ("peak memory, headless session of 20 rounds", peak_headless_mb(build), " MB", "<= 64", lambda v: v <= 64),
+    ]
+    minutes = clean_test_minutes(root) if "--build-time" in sys.argv else None
+    rows.append(("clean ./test.sh on two cores", minutes, " min", "<= 6", lambda v: v <= 6))
+
+    width = max(len(r[0]) for r in rows)
+    print()
+    print(f"{'figure':<{width}}  {'measured':>16}  {'goal':>10}  ")
+    print("-" * (width + 34))
+    missed = 0
+    for name, value, unit, goal, ok in rows:
+        if value is None:
+            shown, mark = "not measured", "?"
+            if name.startswith("clean"):
+                shown = "bench/run.sh --build-time"
+        else:
+            shown = f"{value:.3g}{unit}" if abs(value) < 1000 else f"{value:.0f}{unit}"
+            mark = "" if ok is None else ("ok" if ok(value) else "MISSED")
+            missed += mark == "MISSED"
+        print(f"{name:<{width}}  {shown:>16}  {goal:>10}  {mark}")
+    print()
+    print(f"{missed} goal(s) missed" if missed else "every measured goal met")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
