@@ -4,6 +4,7 @@
 #include "desktop/camera_shake.h"
 #include "desktop/java_args.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/registry.h"
 #include "platform/gk_activity.h"
 #include "platform/gk_android_java.h"
@@ -53,7 +54,7 @@ void AddGkVibration(DesktopJava& java) {
 }
 }  // namespace
 
-DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions) {
+DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions, EeaOptions eea) {
   DesktopStandIns s;
   s.java = std::make_shared<DesktopJava>();
   MediationOptions mediation;
@@ -71,6 +72,11 @@ DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions) {
   s.admob = AdmobStandIn::Create(mediation);
   s.admob->Attach(*s.java);
   s.reminders = LocalNotificationStandIn::Create(*s.java);
+  EeaStandIn::Attach(*s.java, eea);
+  s.device = DesktopDeviceServices::Install();
+  (void)engine::Runtime::Current().Module<MemoryWatcher>();
+  s.textureLoader = std::make_shared<AsyncTextureLoader>(2);
+  foundation::TextureManager::RegisterLoader(s.textureLoader);
   platform::JavaBridge::Install(s.java);
   return s;
 }

@@ -6,6 +6,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/registry.h"
+#include "foundation/assets/asset_link.h"
+#include "foundation/assets/texture_cache.h"
 #include "foundation/localisation/gcn.h"
 #include "foundation/localisation/localisation_manager.h"
 #include "foundation/localisation/localized_text.h"
@@ -23,6 +25,7 @@ void RegisterFoundationTypes() {
   engine::ComponentRegistry::Register<ObjectPool>();
   engine::ComponentRegistry::Register<PoolManager>();
   engine::ComponentRegistry::Register<PoolableObjectInfo>();
+  engine::ComponentRegistry::Register<TextureHelper>();
   // Localisation: Gcn, LocalisationManager, LocalizedText, FontData and the text-file loaders.
   engine::ComponentRegistry::Register<Gcn>();
   engine::ComponentRegistry::Register<LocalizedText>();
@@ -45,6 +48,7 @@ void RegisterFoundationTypes() {
 
 void AddFoundationStartupHooks() {
   engine::Application::AddStartupHook([] { CustomGUI::EnsureCreated(); });
+  engine::Application::AddStartupHook([] { GUIDMapper::RuntimeInitialize(); });
 }
 
 }  // namespace foundation

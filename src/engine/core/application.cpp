@@ -26,6 +26,14 @@ void Application::ClearStartupHooks() { Hooks().clear(); }
 
 bool Application::IsDebugBuild() { return Runtime::Current().IsDebugBuild(); }
 
+namespace {
+struct ApplicationIdentity {
+  std::string identifier = "com.pinatapop.game";
+};
+}  // namespace
+std::string Application::Identifier() { return Runtime::Current().Module<ApplicationIdentity>().identifier; }
+void Application::SetIdentifier(std::string id) { Runtime::Current().Module<ApplicationIdentity>().identifier = std::move(id); }
+
 std::filesystem::path Application::PersistentDataPath() { return Runtime::Current().DataDir(); }
 
 std::filesystem::path Application::AssetsPath() { return Runtime::Current().AssetsDir(); }

@@ -1,11 +1,12 @@
 // Application-level services: start-up hooks that run before the first scene loads,
-// the debug-build flag, the data folder, and quitting.
+// the debug-build flag, the data folder, the application id, and quitting.
 //   Application::AddStartupHook([] { Sheduler::Init(); });
 // Focus and quit notifications come from the host through Runtime::NotifyFocus/NotifyQuit.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -21,6 +22,9 @@ class Application {
   // Where saved data lives; empty when the run keeps nothing.
   [[nodiscard]] static std::filesystem::path PersistentDataPath();
   [[nodiscard]] static std::filesystem::path AssetsPath();
+  // The application id, dot-separated ("com.pinatapop.game"); settable per runtime.
+  [[nodiscard]] static std::string Identifier();
+  static void SetIdentifier(std::string id);
   // Asks the host to end the frame loop after this frame.
   static void Quit();
   // The game is paused (its pause card shows): real-time stand-ins that run on unscaled

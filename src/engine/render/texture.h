@@ -26,6 +26,8 @@ namespace engine {
 
 class RenderBackend;
 
+enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
+
 class Texture final : public Asset {
   PINATA_TYPE(Texture)
  public:
@@ -46,6 +48,13 @@ class Texture final : public Asset {
   // Texture pixels per pixel of the source picture (the SVG raster scale; 1 for PNG).
   [[nodiscard]] float SourceScale() const { return sourceScale; }
   void SetSourceScale(float s) { sourceScale = s; }
+  // Sampling beyond the edges (the software and SDL backends always clamp; kept for
+  // backends that tile).
+  [[nodiscard]] TextureWrapMode WrapMode() const { return wrapMode; }
+  void SetWrapMode(TextureWrapMode m) { wrapMode = m; }
+  // Made at run time: never written back with scenes or assets.
+  [[nodiscard]] bool DontSave() const { return dontSave; }
+  void SetDontSave(bool on) { dontSave = on; }
 
   // Backend residency (render_backend.cpp); one backend at a time, switching re-uploads.
   struct Residency {
@@ -61,6 +70,8 @@ class Texture final : public Asset {
   Image pixels;
   std::uint32_t version = 1;
   float sourceScale = 1.0f;
+  TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+  bool dontSave = false;
   mutable Residency residency;
 };
 
