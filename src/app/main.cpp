@@ -14,6 +14,8 @@
 #include "app/simulate.h"
 #include "app/stats_file.h"
 #include "desktop/desktop_stand_ins.h"
+#include "desktop/library_page.h"
+#include "desktop/splash_view.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_locator.h"
 #include "engine/core/assets.h"
@@ -25,6 +27,7 @@
 #include "engine/prefs/preference_storage.h"
 #include "engine/render/render_system.h"
 #include "engine/web/web.h"
+#include "platform/device_managers.h"
 #include "foundation/localisation/language.h"
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
@@ -59,6 +62,7 @@ struct Flags {
   int rounds = 0;
   std::string adsServer;
   std::string adsCaFile;
+  std::string eea;
   std::string record;
   std::string stats;
   std::string replay;
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
   app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(CLI::NonNegativeNumber);
   app.add_option("--ads-server", f.adsServer, "Host of the ads switch endpoint (https; empty: no request)");
   app.add_option("--ads-ca-file", f.adsCaFile, "CA certificate file trusted for the ads switch endpoint");
+  app.add_option("--eea", f.eea, "Desktop EEA location answer: yes, no or unknown (default: from the locale's country)")
+      ->check(CLI::IsMember({"yes", "no", "unknown"}));
   app.add_option("--stats", f.stats, "Write one CSV row per frame: CPU time of update, physics, UI, drawing; allocations");
   app.add_option("--record", f.record, "Record this session (input, frame times, a checkpoint per round) into FILE");
   app.add_option("--replay", f.replay, "Play a recording back (headless) and check it against its checkpoints")
@@ -182,12 +188,20 @@ int main(int argc, char** argv) {
   desktop::PublisherOptions publisher;
   publisher.autoClose = autoplay;  // the bot never presses an ad's close button
   publisher.answerOnMainThread = !f.record.empty();
-  auto standIns = desktop::InstallDesktopStandIns(publisher);
+  desktop::EeaOptions eea;
+  eea.answer = f.eea == "yes"  ? desktop::EeaAnswer::Yes
+               : f.eea == "no" ? desktop::EeaAnswer::No
+               : f.eea == "unknown" ? desktop::EeaAnswer::Unknown
+                                    : desktop::EeaAnswer::FromLocale;
+  auto standIns = desktop::InstallDesktopStandIns(publisher, eea);
+  desktop::AddLibraryDebugPage();  // debug runtimes only
   engine::HeadlessHost headless(rt);
   if (window) {
     engine::Audio::UseSdlBackend();
     engine::Web::SetOpenUrlEnabled(true);
     window->Start();
+    // The loading picture is on screen from the first frame until the scene replaces it.
+    if (f.record.empty() && desktop::ShowSplash()) window->RunFrame();
   } else {
     if (!f.screenshot.empty()) {
       if (!engine::UseOffscreenRendering(rt, width, height)) {
@@ -216,6 +230,7 @@ int main(int argc, char** argv) {
     std::cerr << "pinata-pop: the game scene cannot be loaded: " << e.what() << "\n";
     return 1;
   }
+  (void)platform::GkInternetReachabilityManager::Instance();  // polls every 3 s
 
   int roundsPrinted = 0;
   game::AutoplayBot* bot = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/registry.h"
+#include "platform/device_managers.h"
 #include "platform/gk_activity.h"
 #include "platform/gk_android_java.h"
 #include "platform/vibration.h"
@@ -74,6 +75,12 @@ DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions, EeaOpt
   s.reminders = LocalNotificationStandIn::Create(*s.java);
   EeaStandIn::Attach(*s.java, eea);
   s.device = DesktopDeviceServices::Install();
+  platform::GkInternetReachabilityManager::OnInternetReachabilityChanged().Subscribe([](engine::NetworkReachability r) {
+    engine::Log::Info(std::string("Reachability: ") +
+                      (r == engine::NetworkReachability::NotReachable ? "no network"
+                       : r == engine::NetworkReachability::ReachableViaCarrierDataNetwork ? "carrier data network"
+                                                                                          : "local area network"));
+  });
   (void)engine::Runtime::Current().Module<MemoryWatcher>();
   s.textureLoader = std::make_shared<AsyncTextureLoader>(2);
   foundation::TextureManager::RegisterLoader(s.textureLoader);

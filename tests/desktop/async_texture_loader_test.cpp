@@ -19,9 +19,10 @@ class AsyncLoaderTest : public pinata_testing::RuntimeTest {
   static std::string Picture(const char* name) {
     return "file://" + engine::Application::AssetsPath().string() + "/Textures/Loader/" + name;
   }
-  // Frames until nothing is in flight (decodes need real time, not frames).
+  // Frames until nothing is in flight (decodes need real time, not frames; a minute at most,
+  // for slow machines and sanitizer builds).
   void Drain() {
-    for (int i = 0; i < 3000 && TextureManager::LoadingCount() > 0; ++i) {
+    for (int i = 0; i < 30000 && TextureManager::LoadingCount() > 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       Step();
     }
