@@ -3,8 +3,9 @@
 // while the decode runs on the loader's threads.
 //   bench/run.sh texture_loader_bench
 // Counters: main_us_per_picture (request + fill, main thread only), wall_ms (until all 50
-// are filled). "Placeholder" variants ask for a preload texture of the full size, which
-// the main thread must allocate; "NoPlaceholder" asks for none (a 4 x 4 stand-in).
+// are filled). "Placeholder" asks for a preload texture of the full size (the manager
+// gives a 4 x 4 one above 256 x 256: a full-size one cost 6 ms per picture here);
+// "NoPlaceholder" asks for none.
 // The backend upload of the pixels happens at the first draw and is not counted here.
 #include <benchmark/benchmark.h>
 

@@ -41,6 +41,11 @@ TEST_F(AsyncLoaderTest, PlaceholderOfThePreloadSizeIsFilledOnTheMainThread) {
   EXPECT_EQ(tex->Height(), 2436);
   EXPECT_EQ(TextureManager::FilledCount(), 1u);
   EXPECT_EQ(loader->HeldPictures(), 0u);  // the pixels moved into the texture
+  // A screen-sized preload is not allocated on the main thread.
+  auto big = TextureManager::LoadTextureAsync(Picture("loader_1080x1920.png"), false, 1080, 1920);
+  EXPECT_EQ(big->Width(), 4);
+  Drain();
+  EXPECT_EQ(big->Width(), 1080);
 }
 
 TEST_F(AsyncLoaderTest, ManyLoadsAndUnloadsInFlightEndWithNothingHeldOrLeft) {

@@ -32,8 +32,12 @@ struct TextureManagerState {
 };
 TextureManagerState& State() { return engine::Runtime::Current().Module<TextureManagerState>(); }
 
+// A full-size placeholder costs the main thread milliseconds (allocating, clearing and
+// later freeing megabytes), so large preload sizes get the small one.
+constexpr long long kMaxPlaceholderPixels = 256LL * 256LL;
+
 std::shared_ptr<engine::Texture> Placeholder(int w, int h) {
-  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 8192LL * 8192LL) w = h = 4;
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPlaceholderPixels) w = h = 4;
   return engine::Texture::FromImage(engine::Image::Filled(w, h, engine::Color32{0, 0, 0, 0}));
 }
 

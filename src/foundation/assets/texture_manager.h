@@ -4,7 +4,8 @@
 //   auto tex = TextureManager::LoadTextureAsync(path, false, 1080, 1920);  // filled later
 //   TextureManager::UnloadTexture(tex);
 // Without a native loader, pictures are decoded on the calling thread. With one, a load
-// returns at once a placeholder of the preload size; the loader answers on its own thread
+// returns at once a transparent placeholder of the preload size (4 x 4 above 256 x 256
+// pixels: a full-size one costs the main thread milliseconds); the loader answers on its own thread
 // with OnTextureLoad / OnTextureFail, the table of loads in progress is touched only under
 // its lock, and the pixels reach the texture on the main thread (the one hand-off), so the
 // main thread never decodes. A texture unloaded before its answer is never filled.
