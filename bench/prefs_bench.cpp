@@ -12,21 +12,9 @@
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
 #include "game/progress/register.h"
+#include "testing/temp_dir.h"
 
 namespace {
-
-class TempDataDir {
- public:
-  TempDataDir() {
-    char pattern[] = "/tmp/pinata-prefs-bench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDataDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
 
 std::unique_ptr<engine::Runtime> MakeRuntime(const std::filesystem::path& dataDir) {
   engine::RuntimeOptions o;
@@ -37,7 +25,7 @@ std::unique_ptr<engine::Runtime> MakeRuntime(const std::filesystem::path& dataDi
 
 // Player::AddCoins: the record is serialised, stored and committed with WAL + full sync.
 void BM_AddCoinsWithImmediateSave(benchmark::State& state) {
-  TempDataDir dir;
+  pinata_testing::TempDir dir{"prefs-bench"};
   game::RegisterProgressTypes();
   auto rt = MakeRuntime(dir.path);
   (void)game::Player::Coins();  // the fresh record is created outside the timing
@@ -48,7 +36,7 @@ BENCHMARK(BM_AddCoinsWithImmediateSave)->Unit(benchmark::kMicrosecond);
 
 // The same write and commit with synchronous=NORMAL, to show what the per-commit fsync costs.
 void BM_SaveTransaction(benchmark::State& state, engine::PreferenceStorage::Durability durability) {
-  TempDataDir dir;
+  pinata_testing::TempDir dir{"prefs-bench"};
   engine::PreferenceStorage store(dir.path / engine::PreferenceStorage::kFileName, durability);
   const std::string record(180, 'x');
   std::int32_t n = 0;
@@ -65,7 +53,7 @@ BENCHMARK_CAPTURE(BM_SaveTransaction, FullSync, engine::PreferenceStorage::Durab
 
 // Reads as the screens do them: a flag, and the record's coin balance.
 void BM_ReadStoredInt(benchmark::State& state) {
-  TempDataDir dir;
+  pinata_testing::TempDir dir{"prefs-bench"};
   auto rt = MakeRuntime(dir.path);
   foundation::CustomPlayerPrefs::SetBool("Sound", true, true);
   for (auto _ : state) benchmark::DoNotOptimize(foundation::CustomPlayerPrefs::GetBool("Sound", false));
@@ -73,7 +61,7 @@ void BM_ReadStoredInt(benchmark::State& state) {
 BENCHMARK(BM_ReadStoredInt);
 
 void BM_ReadStoredText(benchmark::State& state) {
-  TempDataDir dir;
+  pinata_testing::TempDir dir{"prefs-bench"};
   game::RegisterProgressTypes();
   auto rt = MakeRuntime(dir.path);
   (void)game::Player::Coins();
@@ -82,7 +70,7 @@ void BM_ReadStoredText(benchmark::State& state) {
 BENCHMARK(BM_ReadStoredText);
 
 void BM_ReadPlayerCoins(benchmark::State& state) {
-  TempDataDir dir;
+  pinata_testing::TempDir dir{"prefs-bench"};
   game::RegisterProgressTypes();
   auto rt = MakeRuntime(dir.path);
   (void)game::Player::Coins();

@@ -69,6 +69,7 @@ struct Flags {
   bool window = false;
   std::string size = "540x960";
   std::string assetsDir;
+  std::string social = "on";
 };
 
 // "WxH" in pixels, each 64..8192; false for anything else.
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   app.add_option("--assets-dir", f.assetsDir,
                  "Folder of the game's assets (default: found where the game is installed)");
   app.set_version_flag("--version", std::string("pinata-pop ") + PINATA_VERSION, "Print the game's version and exit");
+  app.add_option("--social", f.social, "Play services stand-in: on (sign-in succeeds) or off (sign-in fails)")
+      ->check(CLI::IsMember({"on", "off"}));
   CLI11_PARSE(app, argc, argv);
   if (!f.assetsDir.empty()) assets = FindAssets(f.assetsDir);
   if (assets.dir.empty()) {
@@ -195,6 +198,7 @@ int main(int argc, char** argv) {
                                     : desktop::EeaAnswer::FromLocale;
   auto standIns = desktop::InstallDesktopStandIns(publisher, eea);
   desktop::AddLibraryDebugPage();  // debug runtimes only
+  standIns.playServices->SetSignInAllowed(f.social == "on");
   engine::HeadlessHost headless(rt);
   if (window) {
     engine::Audio::UseSdlBackend();

@@ -23,6 +23,17 @@
 
 namespace desktop {
 
+// The argument at `i` of a call when it holds a T; false otherwise (a missing one too).
+template <class T>
+bool JavaArg(const platform::JavaArgs& args, std::size_t i, T& out) {
+  if (i >= args.size()) return false;
+  if (auto* p = std::get_if<T>(&args[i])) {
+    out = *p;
+    return true;
+  }
+  return false;
+}
+
 class DesktopJava final : public platform::JavaBridge {
  public:
   using Handler = std::function<platform::JavaValue(const platform::JavaArgs&)>;

@@ -22,18 +22,18 @@ void AddGkActivity(DesktopJava& java) {
   java.OnStatic(cls, platform::GkActivity::METHOD_IS_NEED_TO_UPDATE, [](const JavaArgs&) { return JavaValue(false); });
   java.OnStatic(cls, platform::GkActivity::METHOD_SET_DEBUG_ENABLE, [](const JavaArgs& a) {
     bool on = false;
-    if (Arg(a, 0, on)) engine::Log::Debug(std::string("GkActivity: debug ") + (on ? "on" : "off"));
+    if (JavaArg(a, 0, on)) engine::Log::Debug(std::string("GkActivity: debug ") + (on ? "on" : "off"));
     return JavaValue{};
   });
   java.OnStatic(cls, platform::GkActivity::METHOD_SHOW_TOAST, [](const JavaArgs& a) {
     std::string text;
-    Arg(a, 0, text);
+    JavaArg(a, 0, text);
     engine::Log::Info("Toast: " + text);
     return JavaValue{};
   });
   java.OnStatic(cls, platform::GkActivity::METHOD_SHOW_POPUP, [](const JavaArgs& a) {
     std::string title;
-    Arg(a, 0, title);
+    JavaArg(a, 0, title);
     engine::Log::Info("Popup (no system popups on this build): " + title);
     return JavaValue{};
   });
@@ -45,7 +45,7 @@ void AddGkVibration(DesktopJava& java) {
     std::int64_t ms = 0;
     std::int32_t amplitude = 0;
     bool low = false;
-    if (a.size() != 3 || !Arg(a, 0, ms) || !Arg(a, 1, amplitude) || !Arg(a, 2, low)) {
+    if (a.size() != 3 || !JavaArg(a, 0, ms) || !JavaArg(a, 1, amplitude) || !JavaArg(a, 2, low)) {
       engine::Log::Warning("GkVibration: PlayVibration needs (long, int, boolean); ignored");
       return JavaValue{};
     }
@@ -84,6 +84,8 @@ DesktopStandIns InstallDesktopStandIns(PublisherOptions publisherOptions, EeaOpt
   (void)engine::Runtime::Current().Module<MemoryWatcher>();
   s.textureLoader = std::make_shared<AsyncTextureLoader>(2);
   foundation::TextureManager::RegisterLoader(s.textureLoader);
+  s.playServices = PlayServices::Create({});
+  s.playServices->Attach(*s.java);
   platform::JavaBridge::Install(s.java);
   return s;
 }

@@ -6,9 +6,11 @@
 // GkVibrationManager, GkPromoFetchManager, GkLocalNotificationManager,
 // GkEeaLocationManager) have handlers, and so have its two mediation classes
 // (GkIronSourceManager, GkAdmobManager), whose full-screen ads take the publisher's
-// countdowns and auto-close; other classes and methods are logged once and answer defaults.
-// The device services, the memory watcher and the worker-thread texture loader are
-// installed too. Other stand-ins can be added with standIns.java->OnStatic(...).
+// countdowns and auto-close, and play services (GkSocialGPGS with GkLocalUserGPGS and
+// GkSavedGamesGPGS, keeping play-services.sqlite3 under the data dir); other classes and
+// methods are logged once and answer defaults. The device services, the memory watcher and
+// the worker-thread texture loader are installed too. Other stand-ins can be added with
+// standIns.java->OnStatic(...).
 // Does not do: create the ads bridge (the game scene carries AdsManagerInfo).
 #pragma once
 
@@ -20,6 +22,7 @@
 #include "desktop/device_stand_ins.h"
 #include "desktop/ironsource_stand_in.h"
 #include "desktop/local_notifications.h"
+#include "desktop/play_services.h"
 #include "desktop/promo_stand_in.h"
 #include "desktop/publisher_activity.h"
 
@@ -34,6 +37,7 @@ struct DesktopStandIns {
   std::shared_ptr<LocalNotificationStandIn> reminders;
   std::shared_ptr<DesktopDeviceServices> device;
   std::shared_ptr<AsyncTextureLoader> textureLoader;
+  std::shared_ptr<PlayServices> playServices;
 };
 
 // Makes the stand-ins and installs them as the current runtime's Java bridge, the device

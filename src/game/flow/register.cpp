@@ -7,6 +7,8 @@
 #include "game/flow/round_watchdog.h"
 #include "game/flow/sheduler.h"
 #include "game/progress/lifecycle_link.h"
+#include "game/flow/social_debug_page.h"
+#include "game/flow/social_hooks.h"
 
 namespace game {
 
@@ -19,6 +21,8 @@ void RegisterFlowTypes() {
   engine::ComponentRegistry::Register<LivePlots>();
   // The offline bank and the reminders live below this layer and follow its events.
   LifecycleLink::Bind(&Sheduler::OnGameFocus, &Sheduler::OnGameQuit);
+  engine::ComponentRegistry::Register<SocialHooks>();
+  engine::ComponentRegistry::Register<SocialDebugPage>();
 }
 
 }  // namespace game

@@ -16,28 +16,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "testing/temp_dir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/pinata-prefs-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 class PreferenceStorageTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  pinata_testing::TempDir dir{"prefs"};
   fs::path File() const { return dir.path / PreferenceStorage::kFileName; }
 };
 
@@ -157,7 +145,7 @@ TEST_F(PreferenceStorageTest, DamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
 }
 
 TEST(PreferenceStorageModule, LivesUnderTheRuntimeDataDirAndSavesOnQuit) {
-  TempDir dir;
+  pinata_testing::TempDir dir{"prefs"};
   RuntimeOptions o;
   o.dataDir = dir.path / "nested";
   Runtime rt(std::move(o));
