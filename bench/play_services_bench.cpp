@@ -3,8 +3,10 @@
 // on the main thread, run in one transaction on the stand-in's thread, answered through a
 // callback object (the page answer is decoded as the game side does).
 //   bench/run.sh play_services
-// Arg: how many players the 100,000 scores belong to. A rank is a count over the players
-// ranked above, so 100,000 players is the costly end (a player in the middle of them).
+// Arg: how many players the 100,000 scores belong to; the player is in the middle of them.
+// Figures (real time, development machine while other builds ran): a report 53-61 us
+// (3.6 ms with an fsync per call); a 25-row page 88-200 us (top, centred, weekly); the
+// first rank of a window after start 0.3 ms with 1,000 players, 24 ms with 100,000 (once).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
