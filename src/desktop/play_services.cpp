@@ -242,7 +242,8 @@ void PlayServices::Run() {
   idle.notify_all();
   for (;;) {
     wake.wait(lock, [this] { return stopping || !queue.empty(); });
-    if (stopping) break;
+    // Calls already made still reach the file when the stand-in goes (the game is closing).
+    if (queue.empty()) break;
     Job job = std::move(queue.front());
     queue.pop_front();
     busy = true;

@@ -7,8 +7,9 @@
 // Every call that needs the service is queued and answered from the stand-in's own thread
 // through the callback object it was given, as the Java side does; the game side hands
 // those answers to the main thread. Each call is one transaction (WAL, synchronous=FULL:
-// an answered save survives a killed process). Plain questions (signed in? permission?
-// the player's JSON) are answered at once.
+// an answered save survives a killed process); calls still queued when the stand-in is
+// destroyed are carried out first. Plain questions (signed in? permission? the player's
+// JSON) are answered at once.
 // Windows: a day is a UTC calendar day, a week starts on Sunday 00:00 UTC; the time of a
 // score is the runtime clock's when the game made the call. Higher scores rank first; ties
 // go to the earlier score. A board keeps each player's best per window in an index by rank,

@@ -322,6 +322,26 @@ TEST_F(PlayServicesTest, RanksFollowScoresThatAnotherProcessWritesToTheFile) {
             (std::vector<std::pair<std::int64_t, std::int32_t>>{{50, 2}}));
 }
 
+TEST_F(PlayServicesTest, CallsStillQueuedWhenTheGameClosesReachTheFile) {
+  auto options = Options(false, true, "Closing");
+  options.file = dir.path / PlayServices::kFileName;
+  auto noted = std::make_shared<NotedAnswers>();
+  {
+    auto closing = PlayServices::Create(options);
+    closing->Authenticate(noted);
+    ASSERT_TRUE(closing->WaitForIdle());
+    for (int i = 1; i <= 50; ++i) closing->SaveGameProgress(R"({"round":)" + std::to_string(i) + "}");
+  }  // gone without waiting for the answers
+  auto reopened = PlayServices::Create(options);
+  reopened->SetSavedGameCallbacks(nullptr, noted);
+  reopened->Authenticate(noted);
+  reopened->LoadGameProgress();
+  ASSERT_TRUE(reopened->WaitForIdle());
+  std::lock_guard lock(noted->mutex);
+  ASSERT_FALSE(noted->answers.empty());
+  EXPECT_EQ(noted->answers.back(), (platform::JavaArgs{std::string(R"({"round":50})")}));
+}
+
 TEST_F(PlayServicesTest, ADamagedFileIsKeptAsideAndAFreshOneStarts) {
   const auto file = dir.path / PlayServices::kFileName;
   {
