@@ -17,9 +17,15 @@
 // purchases roll back on power loss, which players notice. Writes not yet saved are lost
 // on a crash (they reach disk with the next save or the normal exit).
 //
-// A file that is not a readable database is moved aside (".corrupt-N") and logged, and an
-// empty store starts; nothing is deleted. With an empty data folder everything stays in
-// memory (tests, runs that keep nothing).
+// A file that is not a readable database, or whose prefs table has another layout, is
+// moved aside (".corrupt-N") and logged, and an empty store starts; nothing is deleted.
+// A file that cannot be written (read-only file or folder, full disk) still shows what it
+// stores: changes stay in memory, Save() reports false (SaveFailing()), and every later
+// Save() tries again and writes every kept change once writing works. Rows of a form this
+// store does not write (a BLOB, a text under the int kind) read as absent and stay on disk
+// until their key is written; TryGetUnreadable gives their bytes so an owner can keep a
+// copy first. With an empty data folder everything stays in memory (tests, runs that keep
+// nothing).
 // Does not do: threads (main thread only), several processes writing the same file at once
 // (the second waits up to two seconds for the lock, then its save fails and is retried at
 // the next one).
@@ -83,8 +89,13 @@ class PreferenceStorage {
 
   // Commits every change since the last save in one transaction. True when the changes are
   // on disk (or there was nothing to commit, or the store lives in memory). On failure the
-  // reason is logged, the in-memory view is kept and the next Save() tries again.
+  // reason is logged (once until a save works again), the in-memory view is kept and the
+  // next Save() tries again.
   bool Save();
+  // The last save (or the opening) failed and changes wait in memory only.
+  [[nodiscard]] bool SaveFailing() const { return saveFailing; }
+  // The bytes of a stored row of unknown form under `key` (see above), or nothing.
+  [[nodiscard]] std::optional<std::string> TryGetUnreadable(std::string_view key) const;
 
   [[nodiscard]] bool IsPersistent() const { return db != nullptr; }
   [[nodiscard]] const std::filesystem::path& File() const { return file; }
@@ -92,12 +103,22 @@ class PreferenceStorage {
   [[nodiscard]] std::size_t Count() const { return entries.size(); }
   // Every key, in sorted order (a recording snapshots the store with KindOf and Try*).
   [[nodiscard]] std::vector<std::string> Keys() const;
+  // Saves that committed a transaction since the store opened (diagnostics for tests).
+  [[nodiscard]] std::uint64_t Commits() const { return commits; }
 
  private:
   using Value = std::variant<std::int32_t, float, std::string>;
   struct Db;
 
+  struct Rows {
+    std::map<std::string, Value, std::less<>> entries;
+    std::map<std::string, std::string, std::less<>> unreadable;
+  };
   void Open();
+  // Opens the file (read-only: without preparing writes) and loads its rows when asked;
+  // an SQLite result code, or -1 for a prefs table of another layout.
+  int Connect(Db& d, bool readOnly, Rows* rows) const;
+  static int LoadRows(Db& d, Rows& rows);
   void Set(std::string_view key, Value value);
   [[nodiscard]] const Value* Find(std::string_view key) const;
 
@@ -106,6 +127,9 @@ class PreferenceStorage {
   std::map<std::string, Value, std::less<>> entries;
   std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last save
   bool clearAll = false;                     // DeleteAll since the last save
+  std::map<std::string, std::string, std::less<>> unreadable;  // rows of unknown form
+  bool saveFailing = false;
+  std::uint64_t commits = 0;
   std::unique_ptr<Db> db;
   Runtime* owner = nullptr;
   std::uint64_t quitToken = 0;

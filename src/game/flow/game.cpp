@@ -96,8 +96,7 @@ void SceneArena::OnResultHided(Arena::Result round, std::shared_ptr<LevelResult>
   std::uint32_t payout = Player::GetResultCoins(round.Coins);
   if (report.doubled) payout = Player::DoublePayout(payout);
   report.payout = payout;
-  Player::AddCoins(payout);
-  if (round.Win) Player::UpLevel();
+  Player::PayRound(payout, round.Win);
   if (auto* g = Game::Current()) g->CountRound();
   Game::OnRoundPaid().Raise(report);
   if (onFinishArena) {

@@ -1,9 +1,11 @@
 #include "game/progress/player.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/preference_storage.h"
 #include "foundation/prefs/custom_player_prefs.h"
 #include "game/progress/economy_math.h"
 
@@ -38,40 +40,111 @@ PlayerState& State() {
 
 void Write(bool saveImmediately) { CustomPlayerPrefs::SetObjectValue(Player::DATA_KEY, State().data, saveImmediately); }
 
-// Keeps an unreadable record where nothing else writes, so it can be recovered by hand.
-void KeepUnreadable(const std::string& text) {
+// Keeps a stored record where nothing else writes, so it can be recovered by hand; the log
+// line says why and what happens next. Saved with the record that replaces it.
+void KeepAside(const std::string& text, const std::string& why, const std::string& next) {
   std::string key = Player::UNREADABLE_KEY;
   for (int n = 2; CustomPlayerPrefs::HasKey(key) && CustomPlayerPrefs::GetString(key) != text; ++n)
     key = std::string(Player::UNREADABLE_KEY) + "." + std::to_string(n);
-  CustomPlayerPrefs::SetString(key, text, true);
-  engine::Log::Error("Player: the stored record could not be read; it is kept under '" + key +
-                     "' and a fresh record starts");
+  CustomPlayerPrefs::SetString(key, text, false);
+  engine::Log::Error("Player: the stored record " + why + "; it is kept under '" + key + "' " + next);
+}
+
+bool Owns(const Player::Data& d, TypeWeapon type) {
+  for (const auto& p : d.WeaponProgress)
+    if (p.Type == type && p.Buy) return true;
+  return false;
+}
+
+WeaponProgress& ProgressIn(Player::Data& d, TypeWeapon type) {
+  for (auto& p : d.WeaponProgress)
+    if (p.Type == type) return p;
+  d.WeaponProgress.push_back(WeaponProgress{type, false, 0, 0});
+  return d.WeaponProgress.back();
+}
+
+// Every free weapon is owned from the start; the last of them in table order is selected.
+// False when the table has no free weapon.
+bool GrantFreeWeapons(Player::Data& d) {
+  bool any = false;
+  for (const WeaponConfig& w : Arsenal::GetAll()) {
+    if (w.Price != 0) continue;
+    ProgressIn(d, w.Type).Buy = true;
+    d.CurrentWeapon = w.Type;
+    any = true;
+  }
+  return any;
+}
+
+// A selection the table does not know, or one the player does not own, would leave every
+// round without a weapon: the last owned free weapon (else the last owned one) takes its
+// place. False when the player owns nothing the table knows.
+bool RepairSelection(Player::Data& d) {
+  std::optional<TypeWeapon> ownedFree, owned;
+  for (const WeaponConfig& w : Arsenal::GetAll()) {
+    if (!Owns(d, w.Type)) continue;
+    owned = w.Type;
+    if (w.Price == 0) ownedFree = w.Type;
+  }
+  if (!owned) return false;
+  d.CurrentWeapon = ownedFree ? *ownedFree : *owned;
+  return true;
+}
+
+bool SelectionUsable(const Player::Data& d) {
+  if (!Owns(d, d.CurrentWeapon)) return false;
+  for (const WeaponConfig& w : Arsenal::GetAll())
+    if (w.Type == d.CurrentWeapon) return true;
+  return false;
+}
+
+// The text of what is stored under the record's key when it is no text entry: a number of
+// another kind, or the bytes of a row of unknown form (a BLOB).
+std::optional<std::string> StoredNonText() {
+  auto& storage = engine::PreferenceStorage::Current();
+  if (auto i = storage.TryGetInt(Player::DATA_KEY)) return std::to_string(*i);
+  if (auto f = storage.TryGetFloat(Player::DATA_KEY)) return std::to_string(*f);
+  return storage.TryGetUnreadable(Player::DATA_KEY);
 }
 
 void Load(PlayerState& s) {
   s.loading = true;
   try {
+    bool keptAside = false;
     std::string text = CustomPlayerPrefs::GetString(Player::DATA_KEY);
     if (!text.empty()) {
       if (auto record = CustomPlayerPrefs::ParseObject<Player::Data>(Player::DATA_KEY, text)) {
         s.data = std::move(*record);
+        if (!SelectionUsable(s.data)) {
+          std::string was = std::to_string(static_cast<std::int32_t>(s.data.CurrentWeapon));
+          if (!RepairSelection(s.data)) GrantFreeWeapons(s.data);
+          if (SelectionUsable(s.data)) {
+            KeepAside(text, "selected weapon " + was + ", which is unknown or not owned",
+                      "and " + std::string(TypeWeaponName(s.data.CurrentWeapon)) + " is selected instead");
+            // The copy and the repaired record go out in one commit.
+            CustomPlayerPrefs::SetObjectValue(Player::DATA_KEY, s.data, true);
+          } else {
+            engine::Log::Error("Player: the stored record selects weapon " + was +
+                               ", which is unknown or not owned, and no weapon can take its place");
+          }
+        }
         s.loading = false;
         s.loaded = true;
-        Player::SelectWeapon(s.data.CurrentWeapon);  // same value: no event
         return;
       }
-      KeepUnreadable(text);
+      KeepAside(text, "could not be read", "and a fresh record starts");
+      keptAside = true;
+    } else if (auto other = StoredNonText()) {
+      KeepAside(*other, "is not a text entry", "and a fresh record starts");
+      keptAside = true;
     }
     s.data = Player::Data{};
-    // Every free weapon is owned from the start; the last of them in table order is selected.
-    for (const WeaponConfig& w : Arsenal::GetAll()) {
-      if (w.Price != 0) continue;
-      Player::BuyWeapon(w.Type);
-      Player::SelectWeapon(w.Type);
-    }
-    // The purchase saved at once but the selection did not: without this flush a crash
-    // now would leave a record selecting a weapon the player does not own.
-    if (CustomPlayerPrefs::HasKey(Player::DATA_KEY)) CustomPlayerPrefs::Save();
+    // Written whole in one commit: a record saved half-way could select a weapon the
+    // player does not own. Without a free weapon there is nothing worth writing yet.
+    if (GrantFreeWeapons(s.data))
+      CustomPlayerPrefs::SetObjectValue(Player::DATA_KEY, s.data, true);
+    else if (keptAside)
+      CustomPlayerPrefs::Save();
   } catch (...) {
     s.loading = false;  // the next use tries again
     throw;
@@ -155,6 +228,14 @@ bool Player::TryRemoveCoins(std::uint32_t count) {
 }
 
 void Player::UpLevel() { SetLevel(econ::SaturatingAdd(Level(), 1)); }
+
+void Player::PayRound(std::uint32_t payout, bool won) {
+  auto& s = State();
+  s.data.Coins = econ::SaturatingAdd(s.data.Coins, payout);
+  if (won) s.data.Level = econ::SaturatingAdd(s.data.Level, 1);
+  Write(true);
+  s.onChangeCoins.Raise();
+}
 
 void Player::SelectWeapon(TypeWeapon type) {
   if (type != CurrentWeapon()) SetCurrentWeapon(type);

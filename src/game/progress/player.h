@@ -7,8 +7,11 @@
 // change, as compact JSON in field order. Formulas run in IEEE single precision with one
 // rounding per operation; "round" is half to even (economy_math.h).
 // Sums stop at 4294967295 instead of wrapping: the balance, every level and the doubled
-// payout (DoublePayout). A stored record that cannot be read is kept under
-// "PlayerData.unreadable" (logged) before a fresh record replaces it.
+// payout (DoublePayout). A stored record that cannot be read, or an entry of another kind
+// under the key, is kept under "PlayerData.unreadable" (logged) and a fresh record replaces
+// it; a record selecting a weapon the table does not know or the player does not own is
+// kept there too, and the last owned free weapon is selected instead. Either goes out in
+// one commit with its copy, as does a fresh record.
 // Process-wide state lives in the runtime (a fresh Runtime is a fresh process).
 // Does not do: price checks inside the buy operations (callers use TryRemoveCoins first).
 #pragma once
@@ -102,6 +105,9 @@ class Player {
   // False, and nothing changes, when the balance is below `count`.
   [[nodiscard]] static bool TryRemoveCoins(std::uint32_t count);
   static void UpLevel();
+  // The payout of a finished round, and the level-up of a won one, in one commit: a crash
+  // can lose both, never only the level. Raises OnChangeCoins.
+  static void PayRound(std::uint32_t payout, bool won);
   static void SelectWeapon(TypeWeapon type);
   static void BuyWeapon(TypeWeapon type);
   static void BuyAmmoUpgrade(TypeWeapon type);

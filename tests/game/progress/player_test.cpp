@@ -1,6 +1,7 @@
 #include "game/progress/player.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -47,14 +48,14 @@ TEST_F(ProgressTest, WithoutAFreeWeaponTheFirstTypeStaysSelectedAndNothingIsWrit
 
 TEST_F(ProgressTest, StoredRecordLoadsInAnyOrderAndIsNotRewrittenByLoading) {
   const std::string text =
-      R"({"WeaponProgress":[{"AmmoLevel":2,"Type":9}],"Coins":4294967295,"Future":[1],"CurrentWeapon":9,"Level":12})";
+      R"({"WeaponProgress":[{"AmmoLevel":2,"Type":9,"Buy":true}],"Coins":4294967295,"Future":[1],"CurrentWeapon":9,"Level":12})";
   CustomPlayerPrefs::SetString(Player::DATA_KEY, text, false);
   int weaponEvents = 0;
   Player::OnChangeWeapon().Subscribe([&] { ++weaponEvents; });
   EXPECT_EQ(Player::Level(), 12u);
   EXPECT_EQ(Player::Coins(), 4294967295u);
   EXPECT_EQ(Player::CurrentWeapon(), TypeWeapon::Shotgun);
-  EXPECT_EQ(Player::GetProgress(TypeWeapon::Shotgun), (WeaponProgress{TypeWeapon::Shotgun, false, 0, 2}));
+  EXPECT_EQ(Player::GetProgress(TypeWeapon::Shotgun), (WeaponProgress{TypeWeapon::Shotgun, true, 0, 2}));
   EXPECT_EQ(weaponEvents, 0);
   EXPECT_EQ(Stored(), text);
 }
@@ -171,6 +172,42 @@ TEST_F(ProgressTest, AnEarlierBackupIsNeverOverwritten) {
   EXPECT_EQ(CustomPlayerPrefs::GetString(std::string(Player::UNREADABLE_KEY) + ".2"), "newer{");
 }
 
+// A selection the rounds cannot use: kept aside and repaired, the rest of the record kept.
+struct SelectionCase {
+  const char* name;
+  const char* text;
+  TypeWeapon selected;
+};
+
+class UnusableSelectionTest : public ProgressTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(UnusableSelectionTest, IsRepairedOnLoadAndTheOriginalKept) {
+  PutSmallArsenal();  // Ak costs 500, Pistol is free
+  CustomPlayerPrefs::SetString(Player::DATA_KEY, GetParam().text, false);
+  EXPECT_EQ(Player::CurrentWeapon(), GetParam().selected);
+  EXPECT_TRUE(Player::GetProgress(GetParam().selected).Buy);
+  EXPECT_EQ(Player::Coins(), 77u);
+  EXPECT_EQ(CustomPlayerPrefs::GetString(Player::UNREADABLE_KEY), GetParam().text);
+  EXPECT_EQ(log.Count("Player: the stored record selected weapon"), 1);
+  auto stored = CustomPlayerPrefs::GetObjectValue<Player::Data>(Player::DATA_KEY);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, Player::GetData());
+  EXPECT_FALSE(engine::PreferenceStorage::Current().HasUnsavedChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UnusableSelectionTest,
+    ::testing::Values(
+        SelectionCase{"UnknownWeapon", R"({"Coins":77,"CurrentWeapon":42,"WeaponProgress":[{"Type":6,"Buy":true}]})",
+                      TypeWeapon::Pistol},
+        SelectionCase{"NotOwned",
+                      R"({"Coins":77,"CurrentWeapon":0,"WeaponProgress":[{"Type":0,"Buy":false},{"Type":6,"Buy":true}]})",
+                      TypeWeapon::Pistol},
+        SelectionCase{"OnlyABoughtWeaponOwned", R"({"Coins":77,"CurrentWeapon":9,"WeaponProgress":[{"Type":0,"Buy":true}]})",
+                      TypeWeapon::Ak},
+        SelectionCase{"NothingOwned", R"({"Coins":77,"CurrentWeapon":0})", TypeWeapon::Pistol}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProgressTest, SettingsDefaultToOnAndShareTheirKeys) {
   EXPECT_TRUE(Settings::IsSoundEnable());
   EXPECT_TRUE(Settings::IsVibrationEnable());
@@ -209,6 +246,64 @@ class PlayerOnDiskTest : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<engine::Runtime> rt;
 };
+
+TEST_F(PlayerOnDiskTest, AFreshRecordGoesOutInOneCommit) {
+  (void)Player::Level();
+  EXPECT_EQ(engine::PreferenceStorage::Current().Commits(), 1u) << "a commit before the whole record is written "
+                                                                    "can leave a weapon selected but not owned";
+  EXPECT_EQ(OnDisk(), kFreshText);
+}
+
+TEST_F(PlayerOnDiskTest, ARoundsPayoutAndItsLevelUpAreOnDiskTogether) {
+  (void)Player::Level();
+  Player::PayRound(120, true);
+  EXPECT_NE(OnDisk().find(R"({"Level":1,"Coins":120,)"), std::string::npos) << OnDisk();
+  Player::PayRound(30, false);
+  EXPECT_NE(OnDisk().find(R"({"Level":1,"Coins":150,)"), std::string::npos) << OnDisk();
+}
+
+// Another kind of entry under the record's key, as another program or an old build may
+// leave it: the store reads it as no text, and it must not be written over unkept.
+struct ForeignRowCase {
+  const char* name;
+  const char* sqlValue;  // an SQL literal
+  int kind;              // the store's kind number on disk: 0 int, 1 float, 2 text
+  std::string kept;      // what the backup key holds afterwards
+};
+
+class ForeignRecordRowTest : public PlayerOnDiskTest, public ::testing::WithParamInterface<ForeignRowCase> {};
+
+TEST_P(ForeignRecordRowTest, IsKeptUnderTheBackupKeyBeforeAFreshRecord) {
+  rt.reset();
+  std::filesystem::path file = dir / engine::PreferenceStorage::kFileName;
+  {
+    engine::PreferenceStorage s(file);
+    s.SetInt("Sound", 1);
+    ASSERT_TRUE(s.Save());
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  std::string sql = "INSERT INTO prefs(key, kind, value) VALUES('PlayerData', " + std::to_string(GetParam().kind) +
+                    ", " + GetParam().sqlValue + ")";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  Start();
+
+  EXPECT_EQ(Player::CurrentWeapon(), TypeWeapon::Pistol);
+  EXPECT_EQ(OnDisk(), kFreshText);
+  engine::PreferenceStorage reader(file);
+  const std::string* kept = reader.TryGetString(Player::UNREADABLE_KEY);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ForeignRecordRowTest,
+                         ::testing::Values(ForeignRowCase{"Integer", "12345", 0, "12345"},
+                                           ForeignRowCase{"Float", "2.5", 1, "2.500000"},
+                                           ForeignRowCase{"Blob", "X'7B00FF'", 2, std::string("{\0\xff", 3)},
+                                           ForeignRowCase{"TextUnderTheIntKind", "'{\"Coins\":9}'", 0, "{\"Coins\":9}"},
+                                           ForeignRowCase{"UnknownKind", "'{}'", 7, "{}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerOnDiskTest, CoinsAndPurchasesAreSavedAtOnceLevelsWithTheNextSave) {
   (void)Player::Level();
