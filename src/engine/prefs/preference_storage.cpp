@@ -38,8 +38,8 @@ bool IsDamaged(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// The table must be ours exactly: another program's "prefs" table (or an older layout)
-// would be read wrongly or written over, so it is treated like a damaged file.
+// The table, when there is one, must be ours exactly: another program's "prefs" table (or
+// an older layout) would be read wrongly or written over, so it counts as a damaged file.
 int CheckLayout(sqlite3* h) {
   sqlite3_stmt* info = nullptr;
   int rc = sqlite3_prepare_v2(h, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &info, nullptr);
@@ -53,7 +53,7 @@ int CheckLayout(sqlite3* h) {
   sqlite3_finalize(info);
   if (step != SQLITE_DONE) return step;
   const std::vector<std::pair<std::string, int>> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
-  return columns == ours ? SQLITE_OK : kForeignLayout;
+  return columns.empty() || columns == ours ? SQLITE_OK : kForeignLayout;  // empty: no table yet
 }
 
 // A row's value as bytes, whatever its storage class (kept for rows of an unknown form).
@@ -154,14 +154,15 @@ int PreferenceStorage::Connect(Db& d, bool readOnly, Rows* rows) const {
   if (rc == SQLITE_OK && sqlite3_db_readonly(d.handle, "main") == 1) rc = SQLITE_READONLY;
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(d.handle, 2000);
-    rc = sqlite3_exec(d.handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // Before anything is written: a file that is not ours is moved aside as it was.
+    rc = CheckLayout(d.handle);
   }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(d.handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_exec(d.handle,
                       durability == Durability::PowerLoss ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
                       nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(d.handle, kSchema, nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = CheckLayout(d.handle);
   if (rc == SQLITE_OK) rc = d.Prepare("BEGIN IMMEDIATE", &d.begin);
   if (rc == SQLITE_OK) rc = d.Prepare("COMMIT", &d.commit);
   if (rc == SQLITE_OK) rc = d.Prepare("ROLLBACK", &d.rollback);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -142,6 +143,163 @@ TEST_F(PreferenceStorageTest, DamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
   EXPECT_TRUE(fs::exists(kept));
   s.SetInt("k", 1);
   EXPECT_TRUE(s.Save());
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Exec(const fs::path& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+}
+
+// Files this store must not use as they are: each is kept aside whole and a fresh store
+// starts, so nothing of it is lost and nothing of it is misread or written over.
+struct DamagedCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+class DamagedStoreTest : public PreferenceStorageTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedStoreTest, IsKeptAsideWholeAndAFreshStoreStarts) {
+  GetParam().make(File());
+  if (HasFatalFailure()) return;
+  const std::string before = ReadBytes(File());
+  LogCapture log;
+  {
+    PreferenceStorage s(File());
+    EXPECT_TRUE(s.IsPersistent());
+    EXPECT_FALSE(s.SaveFailing());
+    EXPECT_EQ(s.Count(), 0u);
+    s.SetInt("k", 1);
+    EXPECT_TRUE(s.Save());
+  }
+  EXPECT_TRUE(log.Contains("Prefs: " + File().string() + " was not a readable preferences database"));
+  fs::path kept = File();
+  kept += ".corrupt-1";
+  EXPECT_TRUE(ReadBytes(kept) == before) << "the file kept aside differs from the damaged one";
+  PreferenceStorage again(File());
+  EXPECT_EQ(again.TryGetInt("k"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedStoreTest,
+    ::testing::Values(
+        DamagedCase{"PrefsTableOfAnotherLayout",
+                    [](const fs::path& f) {
+                      Exec(f, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('PlayerData','{}')");
+                    }},
+        DamagedCase{"KeyIsNotThePrimaryKey",
+                    [](const fs::path& f) {
+                      Exec(f, "CREATE TABLE prefs(key TEXT, kind INTEGER, value); "
+                              "INSERT INTO prefs VALUES('Sound', 0, 1)");
+                    }},
+        DamagedCase{"HeaderZeroed",
+                    [](const fs::path& f) {
+                      {
+                        PreferenceStorage s(f);
+                        s.SetString("PlayerData", std::string(3000, 'x'));
+                      }
+                      std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+                      io.write(std::string(100, '\0').data(), 100);
+                    }},
+        DamagedCase{"TruncatedInsideItsPages",
+                    [](const fs::path& f) {
+                      {
+                        PreferenceStorage s(f);
+                        for (int i = 0; i < 200; ++i) s.SetString("k" + std::to_string(i), std::string(200, 'a'));
+                      }
+                      fs::resize_file(f, fs::file_size(f) / 2);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStorageTest, RowsOfAnUnknownFormReadAsAbsentAndKeepTheirBytesUntilWritten) {
+  { PreferenceStorage(File()).SetInt("Sound", 1); }
+  Exec(File(), "INSERT INTO prefs VALUES('PlayerData', 2, X'7B00FF'), ('Level', 0, 'twelve')");
+  {
+    PreferenceStorage s(File());
+    EXPECT_FALSE(s.HasKey("PlayerData"));
+    EXPECT_EQ(s.TryGetUnreadable("PlayerData"), std::string("{\0\xff", 3));
+    EXPECT_EQ(s.TryGetUnreadable("Level"), "twelve");
+    EXPECT_EQ(s.TryGetUnreadable("Sound"), std::nullopt);
+    s.SetString("PlayerData", "{}");
+    EXPECT_EQ(s.TryGetUnreadable("PlayerData"), std::nullopt);
+  }
+  PreferenceStorage s(File());
+  ASSERT_NE(s.TryGetString("PlayerData"), nullptr);
+  EXPECT_EQ(*s.TryGetString("PlayerData"), "{}");
+  EXPECT_EQ(s.TryGetUnreadable("Level"), "twelve");  // never written: still there
+}
+
+TEST_F(PreferenceStorageTest, AFolderThatCannotBeMadeKeepsChangesAndSavesThemWhenItCan) {
+  fs::path blocker = dir.path / "data";
+  { std::ofstream(blocker) << "a file where the data folder should be"; }
+  fs::path file = blocker / PreferenceStorage::kFileName;
+  LogCapture log;
+  PreferenceStorage s(file);
+  EXPECT_TRUE(s.SaveFailing());
+  s.SetInt("coins", 25);
+  for (int retry = 0; retry < 3; ++retry) EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(s.SaveFailing());
+  EXPECT_EQ(s.TryGetInt("coins"), 25);
+  EXPECT_EQ(log.Count("Prefs:"), 1) << "a store that cannot save is logged once, not on every retry";
+
+  fs::remove(blocker);
+  EXPECT_TRUE(s.Save());
+  EXPECT_FALSE(s.SaveFailing());
+  PreferenceStorage reader(file);
+  EXPECT_EQ(reader.TryGetInt("coins"), 25);
+}
+
+// Root writes anything, so a writer that must meet a read-only store runs as "nobody".
+TEST_F(PreferenceStorageTest, AStoreThatCannotBeWrittenShowsWhatItHoldsAndSavesOnceItCan) {
+  {
+    PreferenceStorage s(File());
+    s.SetInt("coins", 10);
+  }
+  const bool root = geteuid() == 0;
+  auto writable = [&](bool on) {
+    fs::permissions(dir.path, on ? fs::perms::all : (root ? fs::perms(0755) : fs::perms(0555)));
+    fs::permissions(File(), on ? fs::perms(0666) : (root ? fs::perms(0644) : fs::perms(0444)));
+  };
+  writable(false);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (root && setuid(65534) != 0) _exit(77);
+    PreferenceStorage s(File());
+    if (s.TryGetInt("coins") != 10) _exit(10);
+    if (!s.SaveFailing()) _exit(11);
+    s.SetInt("coins", 20);
+    if (s.Save()) _exit(12);
+    char c = 1;
+    if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1) _exit(13);
+    if (!s.Save() || s.SaveFailing()) _exit(14);
+    _exit(0);
+  }
+  char c = 0;
+  bool asked = read(toParent[0], &c, 1) == 1;
+  writable(true);
+  if (asked) {
+    EXPECT_EQ(write(toChild[1], &c, 1), 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: stored value not shown, 11: not reported failing, 12: a save "
+                                       "claimed success, 14: no save once writable";
+  PreferenceStorage reader(File());
+  EXPECT_EQ(reader.TryGetInt("coins"), 20);
 }
 
 TEST(PreferenceStorageModule, LivesUnderTheRuntimeDataDirAndSavesOnQuit) {
