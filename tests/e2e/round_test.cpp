@@ -130,6 +130,28 @@ TEST_F(RoundTest, LostRoundIsDecidedOneFrameAfterTheLastShellLandsAndThePinataLe
   EXPECT_EQ(Player::Level(), 0u) << "a lost round replays its level";
 }
 
+// Long frames (a stall of a third of a second) while shells fly: no shell may pass through
+// the bounds, so every one lands and the lost round still ends.
+TEST_F(RoundTest, ShellsInFlightDuringLongFramesStillLandAndTheLostRoundEnds) {
+  WaitForPinata();
+  SetPinataHittable(false);
+  StartBot();
+  int stalls = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (GetArena()->ShellCount() > 0 && stalls < 40) {
+          Step(1.0f / 3.0f);
+          ++stalls;
+        }
+        return !paid.empty();
+      },
+      120))
+      << GetArena()->ShellCount() << " shells never landed";
+  EXPECT_GE(stalls, 10) << "the stalls must fall while shells fly";
+  EXPECT_FALSE(paid[0].won);
+  EXPECT_EQ(GetArena()->ShellCount(), 0);
+}
+
 TEST_F(RoundTest, TheLastThrowBreakingThePinataWinsAlthoughAmmunitionRanOutFirst) {
   Player::BuyWeapon(TypeWeapon::Hummer);  // one throw breaks the first pinata
   Player::SelectWeapon(TypeWeapon::Hummer);

@@ -1,10 +1,13 @@
 #include "game/arena/arena.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
+#include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/picture_prefetch.h"
 #include "game/arena/coins/coin.h"
@@ -34,6 +37,7 @@ void Arena::Awake() {
 }
 
 void Arena::OnDestroy() {
+  Shell::SetFlightArea(std::nullopt);
   if (!subscribed) return;
   Coin::OnCoinSpawn().Unsubscribe(this, &Arena::OnCoinSpawn);
   Coin::OnCoinDestroy().Unsubscribe(this, &Arena::OnCoinDestroy);
@@ -62,6 +66,25 @@ void Arena::PrefetchLevel(std::uint32_t level) {
 void Arena::InstantiateBack() {
   auto backTemplate = Levels::Get(Player::Level()).LoadBackTemplate();  // logged when absent
   back = backTemplate && backTemplate->Root() ? engine::Instantiate(*backTemplate->Root(), GetTransform()) : nullptr;
+}
+
+void Arena::SetShellFlightArea() {
+  std::optional<engine::Rect> area;
+  for (engine::Collider2D* c : GetGameObject()->GetComponentsInChildren<engine::Collider2D>()) {
+    engine::GameObject* go = c->GetGameObject();
+    if (!go->CompareTag("Wall") && !go->CompareTag("Floor")) continue;
+    engine::Rect b = c->Bounds();
+    if (!c->IsBuilt()) continue;
+    if (!area) {
+      area = b;
+      continue;
+    }
+    float left = std::min(area->x, b.x), bottom = std::min(area->y, b.y);
+    float right = std::max(area->x + area->width, b.x + b.width);
+    float top = std::max(area->y + area->height, b.y + b.height);
+    area = engine::Rect{left, bottom, right - left, top - bottom};
+  }
+  Shell::SetFlightArea(area);
 }
 
 void Arena::Init(UILevel* initUILevel) {
@@ -107,6 +130,7 @@ void Arena::Play(OnFinish onFinishCallback) {
       if (Arena* a = self.Get()) a->OnBreakPinata();
     });
   }
+  SetShellFlightArea();
   if (auto* s = shooter.Get()) s->StartLevel(pinata ? pinata->Target() : nullptr);
   onFinish = std::move(onFinishCallback);
   ++roundsStarted;

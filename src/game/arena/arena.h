@@ -10,7 +10,9 @@
 // later instead of waiting forever. Between rounds (finished, next not started) a break or
 // an out-of-ammunition notice changes nothing.
 // The counters of live coins and shells follow the process-wide spawn and destroy events
-// and are never reset: each spawn raises exactly one destroy.
+// and are never reset: each spawn raises exactly one destroy. Each round sets the shells'
+// flight area to the box around the arena's bounds (its colliders tagged "Wall" and
+// "Floor"), so a shell that got out anyway still lands and the count returns to 0.
 // Does not do: coin values or damage (the shooter and pinata keep them), the payout.
 #pragma once
 
@@ -87,6 +89,7 @@ class Arena final : public engine::Behaviour {
   // Decodes the pictures of `level`'s background and pinata ahead, on the side.
   void PrefetchLevel(std::uint32_t level);
   engine::Routine ReleaseLevel(std::uint32_t level);
+  void SetShellFlightArea();
   void FinishLevel(bool win);
   engine::Routine CheckLose();
   engine::Routine CheckEmptyWin();

@@ -4,15 +4,21 @@
 //   Shell::OnShellSpawn().Subscribe(this, &Arena::OnShellSpawn);
 //   // pinata, in its own trigger handler: health -= shell->Damage; push along shell->Direction() * shell->Force()
 // Every launch raises OnShellSpawn once and every landing OnShellDestroy once, so a count
-// of live shells stays exact. A shell has no lifetime: the scene's bounds must stop it.
+// of live shells stays exact. A shell has no lifetime; it must always land, or the round
+// never ends: a move longer than kSweepDistance (a long frame, a very fast shell) is swept
+// with a ray and stops where it first meets something it lands on, so it cannot pass
+// through a wall or the pinata between two physics steps; and a shell that is outside the
+// flight area (the arena sets it from its bounds) lands where it is.
 // Does not do: damage (the pinata applies it), physics forces on the shell itself.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/assets.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "platform/vibration.h"
 
@@ -26,6 +32,7 @@ namespace game {
 struct ShellEvents {
   engine::Event<> OnShellSpawn;
   engine::Event<> OnShellDestroy;
+  std::optional<engine::Rect> flightArea;
 };
 
 class Shell final : public engine::Behaviour {
@@ -36,6 +43,11 @@ class Shell final : public engine::Behaviour {
 
   [[nodiscard]] static engine::Event<>& OnShellSpawn();
   [[nodiscard]] static engine::Event<>& OnShellDestroy();
+  // World rectangle a flying shell must stay in (none: anywhere), for this runtime.
+  static void SetFlightArea(std::optional<engine::Rect> area);
+  [[nodiscard]] static std::optional<engine::Rect> FlightArea();
+  // World units: shorter moves need no sweep (half the thinnest bound a shell must hit).
+  static constexpr float kSweepDistance = 0.5f;
 
   // Launch from `position` (world) along the unit vector `initDirection`: raises
   // OnShellSpawn, clears the trail, points the picture along the flight.

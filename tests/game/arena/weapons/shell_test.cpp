@@ -103,5 +103,30 @@ TEST_F(ShellTest, LandsOnceOnItsFirstTriggerContactAndGoesBackToItsPool) {
   EXPECT_EQ(landed, 2);
 }
 
+TEST_F(ShellTest, AMoveFarLongerThanAWallIsThickStopsAtTheWallAndLands) {
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->GetTransform()->SetPosition({3, 0, 0});
+  wall->AddComponent<engine::BoxCollider2D>()->SetSize({0.2f, 4});
+  Shell* s = PopShell({{"speed", 30.0f}});
+  s->Init({0, 0, 0}, {1, 0, 0}, 5);
+  Step(1.0f / 3.0f);  // ten units in one frame
+  EXPECT_NEAR(s->GetTransform()->Position().x, 2.9f, 0.02f) << "stopped on the wall's face";
+  for (int i = 0; i < 3 && s->IsFlying(); ++i) Step(1.0f / 3.0f);
+  EXPECT_FALSE(s->IsFlying());
+  EXPECT_EQ(landed, 1);
+}
+
+TEST_F(ShellTest, AShellOutsideTheFlightAreaLandsWhereItIs) {
+  Shell::SetFlightArea(engine::Rect{-5, -5, 10, 10});
+  Shell* s = PopShell({{"speed", 6.0f}});
+  s->Init({0, 0, 0}, {0, 1, 0}, 5);
+  Step(0.5f);
+  EXPECT_TRUE(s->IsFlying());  // y = 3
+  Step(0.5f);
+  EXPECT_FALSE(s->IsFlying());  // y = 6: out
+  EXPECT_EQ(landed, 1);
+  EXPECT_FALSE(s->GetGameObject()->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace game
