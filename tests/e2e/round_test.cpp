@@ -5,12 +5,15 @@
 
 #include <vector>
 
+#include "engine/core/assets.h"
+#include "engine/core/prefab.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "game/arena/pinata/pinata.h"
 #include "game/arena/shooter/shooter.h"
 #include "game/arena/weapons/shell.h"
 #include "game/arena/weapons/weapon.h"
+#include "game/progress/configs.h"
 #include "game/progress/player.h"
 #include "game/screens/uint_extension.h"
 #include "game_fixture.h"
@@ -150,6 +153,22 @@ TEST_F(RoundTest, ShellsInFlightDuringLongFramesStillLandAndTheLostRoundEnds) {
   EXPECT_GE(stalls, 10) << "the stalls must fall while shells fly";
   EXPECT_FALSE(paid[0].won);
   EXPECT_EQ(GetArena()->ShellCount(), 0);
+}
+
+// A damaged weapon template (no Weapon on it) leaves nothing to fire: the round is lost at
+// once and the next one starts, instead of waiting forever for shells that never come.
+TEST_F(RoundTest, AWeaponThatCannotFireLosesTheRoundInsteadOfStoppingTheGame) {
+  WeaponConfig uzi = Arsenal::Get(TypeWeapon::Uzi);
+  auto broken = std::make_shared<engine::Prefab>();
+  engine::AssetDatabase::Put(uzi.Template, broken);
+  WaitForPinata();
+  Player::BuyWeapon(TypeWeapon::Uzi);
+  Player::SelectWeapon(TypeWeapon::Uzi);
+  StartBot();
+  ASSERT_TRUE(RunUntil([&] { return paid.size() >= 2; }, 60)) << "the rounds stopped";
+  EXPECT_FALSE(paid[0].won);
+  EXPECT_FALSE(paid[1].won);
+  EXPECT_TRUE(log.Contains("Shooter: Uzi has no weapon to fire; the round is lost"));
 }
 
 TEST_F(RoundTest, TheLastThrowBreakingThePinataWinsAlthoughAmmunitionRanOutFirst) {

@@ -131,10 +131,11 @@ void Arena::Play(OnFinish onFinishCallback) {
     });
   }
   SetShellFlightArea();
-  if (auto* s = shooter.Get()) s->StartLevel(pinata ? pinata->Target() : nullptr);
   onFinish = std::move(onFinishCallback);
   ++roundsStarted;
   inRound = true;
+  // Last: a shooter that cannot fire reports the round out of ammunition at once.
+  if (auto* s = shooter.Get()) s->StartLevel(pinata ? pinata->Target() : nullptr);
 }
 
 void Arena::Lock(bool value) {
@@ -142,7 +143,13 @@ void Arena::Lock(bool value) {
 }
 
 void Arena::OnOutOfAmmo() {
-  if (inRound && state != State::Win) state = State::OutOfAmmo;
+  if (!inRound || state == State::Win) return;
+  state = State::OutOfAmmo;
+  // Nothing in flight and nothing more coming (a round that could not fire at all): no
+  // landing would ever start the check.
+  ShooterBody* body = shooter ? shooter->Body() : nullptr;
+  if (shellCount == 0 && body && !body->IsFiring() && !loseCheck.Running())
+    loseCheck = engine::StartCoroutine(this, CheckLose());
 }
 
 void Arena::OnBreakPinata() {

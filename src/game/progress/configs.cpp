@@ -22,7 +22,15 @@ ProgressAssets& Cache() { return engine::Runtime::Current().Module<ProgressAsset
 
 std::shared_ptr<engine::Prefab> LoadPrefabAt(const std::string& path, const char* what) {
   if (path.empty()) return nullptr;
-  auto prefab = engine::AssetDatabase::Load<engine::Prefab>(path);
+  std::shared_ptr<engine::Prefab> prefab;
+  try {
+    prefab = engine::AssetDatabase::Load<engine::Prefab>(path);
+  } catch (const engine::LoadError& e) {
+    // In play a damaged template must not end the session: the round goes on without it
+    // (start-up validation keeps shipped content from getting here).
+    engine::Log::Error(std::string("Progress: ") + what + " template '" + path + "' cannot be loaded: " + e.what());
+    return nullptr;
+  }
   if (!prefab) engine::Log::Warning(std::string("Progress: ") + what + " template '" + path + "' is missing");
   return prefab;
 }

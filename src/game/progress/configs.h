@@ -7,8 +7,9 @@
 // A missing asset, an asset of another type, or content that the formulas cannot use
 // (no level looks, an unknown weapon number, SpeedMax below Speed) is an engine::LoadError
 // naming the asset when it is first used; the cache stays empty, so the next use tries again.
-// Templates and pictures are asset paths: a missing one is logged when it is loaded and
-// reads as absent, so the balance loads before every template is drawn.
+// Templates and pictures are asset paths: a missing or damaged one is logged when it is
+// loaded and reads as absent, so the balance loads before every template is drawn and a
+// bad template in play never ends the session (content validation finds it at start-up).
 // Does not do: writing; every asset is read-only at run time.
 #pragma once
 

@@ -133,6 +133,8 @@ void ShooterBody::Start() {
   Player::OnChangeWeapon().Subscribe(this, &ShooterBody::SetWeapon);
   subscribedWeapon = true;
   SetWeapon();
+  started = true;
+  if (armed > 0) LoseIfCannotFire();  // a round began before this body was equipped
 }
 
 void ShooterBody::ForgetShot() {
@@ -198,6 +200,8 @@ void ShooterBody::SetWeapon() {
   // The first round of a launch starts before the weapon arrives: the count shown then
   // used a magazine of one, so it is shown again with the real magazine.
   ShowAmmo();
+  // Changed mid-round to a weapon that cannot fire: the ammunition left would never go.
+  if (started && armed > 0 && ammo > 0 && !currentWeapon) LoseIfCannotFire();
 }
 
 void ShooterBody::SetAimAnimation() {
@@ -260,6 +264,26 @@ void ShooterBody::StartLevel(engine::Transform* initTarget) {
   if (Weapon* w = currentWeapon.Get()) w->Damage = Player::GetWeaponDamage();
   ShowAmmo();
   Attach();
+  // Before Start the weapon is not equipped yet; Start checks then.
+  if (started) LoseIfCannotFire();
+}
+
+void ShooterBody::LoseIfCannotFire() {
+  if (!currentWeapon || ammo == 0) {
+    engine::Log::Error("Shooter: " + std::string(TypeWeaponName(Player::CurrentWeapon())) +
+                       (currentWeapon ? " has no ammunition" : " has no weapon to fire") + "; the round is lost");
+    ammo = 0;
+    ShowAmmo();
+    if (onOutOfAmmo) {
+      std::function<void()> notify = onOutOfAmmo;
+      notify();
+    }
+  }
+}
+
+bool ShooterBody::IsFiring() const {
+  Weapon* w = currentWeapon.Get();
+  return w && !w->IsReady();
 }
 
 void ShooterBody::FinishLevel() { Detach(); }

@@ -65,6 +65,9 @@ class ShooterBody final : public engine::Behaviour {
   static constexpr int FIREARMSHOT_INDEX = 2;
 
   void Init(UILevel* uiLevel, std::function<void()> outOfAmmo);
+  // Refills the ammunition. A round that cannot fire at all (no weapon instance, no
+  // ammunition) is logged and reported out of ammunition at once, so it is lost, never
+  // stuck.
   void StartLevel(engine::Transform* initTarget);
   void FinishLevel();
   // true: taps no longer fire; false: they fire again. Calls pair up.
@@ -79,6 +82,8 @@ class ShooterBody final : public engine::Behaviour {
 
   [[nodiscard]] std::uint32_t Ammo() const { return ammo; }
   [[nodiscard]] Weapon* CurrentWeapon() const { return currentWeapon.Get(); }
+  // A magazine (or its reload pause) is running: more shells may still come.
+  [[nodiscard]] bool IsFiring() const;
   [[nodiscard]] engine::SkeletonAnimation* Skeleton() const { return body.Get(); }
   [[nodiscard]] const std::string& CurrentAimAnimation() const { return currentAimAnimation; }
   [[nodiscard]] const std::shared_ptr<engine::TrackEntry>& Tracker() const { return tracker; }
@@ -108,6 +113,7 @@ class ShooterBody final : public engine::Behaviour {
   void ForgetShot();
   [[nodiscard]] engine::Transform* BoneOf(WeaponGroup group) const;
   void ShowAmmo();
+  void LoseIfCannotFire();
 
   engine::Ref<engine::SkeletonAnimation> body;
   std::string skinAK = "ak", skinPickaxe = "pickaxe", skinBatarang = "batarang", skinHummer = "hummer",
@@ -129,6 +135,7 @@ class ShooterBody final : public engine::Behaviour {
   int armed = 0;
   float lastAngle = 0.0f;
   bool subscribedWeapon = false;
+  bool started = false;
   bool reported = false;
   TypeWeapon reportedType = TypeWeapon::Ak;
 };
