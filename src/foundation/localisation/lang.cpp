@@ -36,6 +36,7 @@ Lang::Lang() {
   Add("YOU EARNED", "YOU EARNED！", "你获得了！");
   Add("COLLECT X2", "COLLECT X2", "收集 X2");
   Add("COLLECT", "COLLECT", "收集");
+  Add("PROGRESS NOT SAVED", "Progress cannot be saved. Retrying...", "进度无法保存，正在重试…");
   Add("TAP TO START", "TAP TO START", "点击开始");
   Add("NAME", "NAME", "妮佳");
   Add("CHOOSE", "CHOOSE", "选择");

@@ -118,6 +118,8 @@ void CustomPlayerPrefs::DeleteAll() {
 
 void CustomPlayerPrefs::Save() { Storage().Save(); }
 
+bool CustomPlayerPrefs::SaveFailing() { return Storage().SaveFailing(); }
+
 std::int64_t CustomPlayerPrefs::ToBinary(DateTime value) {
   switch (value.kind) {
     case DateTimeKind::Utc:

@@ -86,6 +86,9 @@ class CustomPlayerPrefs {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   static void Save();
+  // The last save did not reach the disk (full, read-only): changes wait in memory and the
+  // next Save() tries again.
+  [[nodiscard]] static bool SaveFailing();
 
   // The 64-bit binary form of a date-time; local times become the same instant in UTC with
   // the runtime clock's offset at that instant.

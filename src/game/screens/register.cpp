@@ -20,6 +20,7 @@
 #include "game/screens/ui_level.h"
 #include "game/screens/ui_level_result.h"
 #include "game/screens/ui_pause.h"
+#include "game/screens/ui_save_notice.h"
 
 namespace game {
 
@@ -49,6 +50,7 @@ void RegisterScreenTypes() {
   ComponentRegistry::Register<UIPlayerUpgrateMenu>();
   ComponentRegistry::Register<CameraScale>();
   ComponentRegistry::Register<UIPause>();
+  ComponentRegistry::Register<UISaveNotice>();
 }
 
 }  // namespace game
