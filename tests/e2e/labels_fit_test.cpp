@@ -87,6 +87,7 @@ std::vector<std::string> LongestTexts(const std::string& path) {
       {"TopBar/Level", {word("LEVEL") + " 888"}},
       {"UILevel/TapHint", {word("TAP TO START")}},
       {"Panel/Headline", {word("LEVEL CLEARED"), word("IT GOT AWAY")}},
+      {"SaveNotice/Banner/Label", {word("PROGRESS NOT SAVED")}},
   };
   for (const Entry& e : table)
     if (EndsWith(path, e.tail)) return e.texts;
