@@ -23,14 +23,18 @@ std::string Clip(const std::string& s) { return s.size() <= kMaxLoggedText ? s :
 
 // ---- ExActivityListener --------------------------------------------------------------
 
-ExActivityListener::ExActivityListener() : JavaProxy(INTERFACE_NAME), link(foundation::MainThread::Current()) {}
+ExActivityListener::ExActivityListener(std::shared_ptr<const std::atomic<std::uint64_t>> latest)
+    : JavaProxy(INTERFACE_NAME), link(foundation::MainThread::Current()), latestRequest(std::move(latest)) {}
 
 void ExActivityListener::sendToKyro(const std::string& ss) {
   engine::Log::Info("==============" + Clip(ss));
+  // A notice answers a request made before it arrived, not one made while it waits in
+  // the hand-off.
+  std::uint64_t arrivedAfter = latestRequest ? latestRequest->load() : 0;
   // The pending callbacks change screens: they must run on the main thread.
-  bool posted = link.Post([ss] {
+  bool posted = link.Post([ss, arrivedAfter] {
     if (AdsManagerInfo* bridge = AdsManagerInfo::Instance()) {
-      bridge->ReceiveJavaMessage(ss);
+      bridge->ReceiveJavaMessage(ss, arrivedAfter);
     } else {
       engine::Log::Warning("AdsManagerInfo: a message from Java arrived with no bridge; ignored");
     }
@@ -81,7 +85,7 @@ void AdsManagerInfo::Awake() {
     engine::Log::Warning("AdsManagerInfo: no current activity; ad commands will be dropped");
     return;
   }
-  listener = std::make_shared<ExActivityListener>();
+  listener = std::make_shared<ExActivityListener>(latestRequest);
   java->Call(jo, "setListener", {platform::ToJava(listener)}, platform::JavaType::Void);
 }
 
@@ -91,6 +95,8 @@ void AdsManagerInfo::Start() {
 
 void AdsManagerInfo::Request(int cmd, std::function<void()> onSuccessful) {
   onRewardedSuccessful = std::move(onSuccessful);  // an earlier callback is dropped unrun
+  pendingCmd = cmd;
+  pendingToken = latestRequest->fetch_add(1) + 1;
   sendToNative({{"cmd", std::to_string(cmd)}});
 }
 
@@ -148,7 +154,9 @@ void AdsManagerInfo::RunPending() {
   if (cb) cb();
 }
 
-void AdsManagerInfo::ReceiveJavaMessage(const std::string& mes) {
+void AdsManagerInfo::ReceiveJavaMessage(const std::string& mes) { ReceiveJavaMessage(mes, latestRequest->load()); }
+
+void AdsManagerInfo::ReceiveJavaMessage(const std::string& mes, std::uint64_t requestToken) {
   engine::Json j;
   if (!engine::ParseJsonSafely(mes, j, kMaxMessageBytes, kMaxMessageDepth) || !j.is_object()) {
     engine::Log::Error("======================ReceiveJavaMessage erro " + Clip(mes));
@@ -162,11 +170,26 @@ void AdsManagerInfo::ReceiveJavaMessage(const std::string& mes) {
     return;
   }
   if (*cmd != Const::CMD_CLOSE_VIEDO && *cmd != Const::CMD_CLOSE_INTERSTITIAL) return;
+  int answers = *cmd == Const::CMD_CLOSE_VIEDO ? Const::CMD_SHOW_VIEDO : Const::CMD_SHOW_INTERSTITIAL;
+  if (!onRewardedSuccessful) return;
+  if (requestToken != pendingToken || pendingCmd != answers) {
+    engine::Log::Info("AdsManagerInfo: a close notice that answers an earlier request was ignored");
+    return;
+  }
   auto flag = j.find(Const::FLAG);
-  if (flag != j.end() && flag->is_string() && flag->get<std::string>() == Const::FLAG_TRUE) RunPending();
+  if (flag == j.end() || !flag->is_string()) {
+    engine::Log::Warning("AdsManagerInfo: a close notice without a text flag was ignored: " + Clip(mes));
+    return;
+  }
+  if (flag->get<std::string>() == Const::FLAG_TRUE)
+    RunPending();
+  else
+    onRewardedSuccessful = nullptr;  // answered, not completed
 }
 
-void AdsManagerInfo::ReceiveVideoReward() { RunPending(); }
+void AdsManagerInfo::ReceiveVideoReward() {
+  if (pendingCmd == Const::CMD_SHOW_VIEDO) RunPending();
+}
 
 void AdsManagerInfo::RequestServer() { engine::StartCoroutine(this, RequestServerRoutine()); }
 

@@ -2,9 +2,17 @@
 // activity's receiveKyroMessage, ad-closed notices back through a listener, and the remote
 // switch fetched over HTTPS.
 //   AdsManagerInfo::Instance()->PlayAdsVideo([this] { Hide(doubled); });
-// Every request replaces the single pending callback; a close notice (command 8 or 9 with
-// "flag" "1") runs it once. The listener hands each notice to the main thread before
-// ReceiveJavaMessage runs (Java answers on its own thread; the callbacks change screens).
+// Every request replaces the single pending request (its callback and a token of its own).
+// A close notice answers it only when it is the answer to that very request: its kind
+// must match (command 8 closes a rewarded video, 9 an interstitial) and it must have
+// arrived after the request was made. A notice still queued for the main thread when a
+// newer request goes out belongs to the older one and is ignored, so a stale answer never
+// pays a newer request. The matching answer ends the request: with "flag" "1" its callback
+// runs once, with another text it is dropped unrun (a video closed early pays nothing); a
+// notice without a text flag is logged and ignored. The
+// listener stamps each notice on arrival with the token of the latest request, then hands
+// it to the main thread before ReceiveJavaMessage runs (Java answers on its own thread;
+// the callbacks change screens). Banner and privacy requests get no answer.
 // The switch request runs once, in the first frame after the bridge starts (designer field
 // requestServerOnStart), and always ends by sending the initialisation command unless the
 // answer was unreadable.
@@ -12,6 +20,8 @@
 // before a show command, or persist anything.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,13 +38,15 @@ namespace ads {
 class ExActivityListener final : public platform::JavaProxy {
  public:
   static constexpr const char* INTERFACE_NAME = "com.rqmo.tovafe.veza.ExActivityListener";
-  ExActivityListener();
+  // `latestRequest`: the bridge's request counter, read when a notice arrives.
+  explicit ExActivityListener(std::shared_ptr<const std::atomic<std::uint64_t>> latestRequest);
   // Java's `sendToKyro(String)`, on any thread.
   void sendToKyro(const std::string& ss);
   bool Invoke(const std::string& method, const platform::JavaArgs& args) override;
 
  private:
   foundation::MainThread link;
+  std::shared_ptr<const std::atomic<std::uint64_t>> latestRequest;
 };
 
 class AdsManagerInfo final : public engine::Behaviour {
@@ -54,8 +66,10 @@ class AdsManagerInfo final : public engine::Behaviour {
   void sendID();
   // Starts the switch request (a routine of this bridge).
   void RequestServer();
-  // A message from Java, on the main thread.
+  // A message from Java, on the main thread, arrived now.
   void ReceiveJavaMessage(const std::string& mes);
+  // The same, arrived when `requestToken` was the latest request's token.
+  void ReceiveJavaMessage(const std::string& mes, std::uint64_t requestToken);
   void ReceiveVideoReward();
 
   [[nodiscard]] bool HasInit() const { return hasInit; }
@@ -65,6 +79,8 @@ class AdsManagerInfo final : public engine::Behaviour {
   // Before the first frame: false leaves the switch request to the caller.
   void SetRequestServerOnStart(bool value) { requestServerOnStart = value; }
   [[nodiscard]] bool HasPendingCallback() const { return static_cast<bool>(onRewardedSuccessful); }
+  // The token of the latest request (0 before the first).
+  [[nodiscard]] std::uint64_t LatestRequest() const { return latestRequest->load(); }
   // The record of the last readable switch answer.
   [[nodiscard]] const ServerData& LastServerData() const { return lastServerData; }
 
@@ -82,6 +98,9 @@ class AdsManagerInfo final : public engine::Behaviour {
   platform::JavaRef jc;
   platform::JavaRef jo;
   std::function<void()> onRewardedSuccessful;
+  int pendingCmd = 0;              // what the pending request asked for
+  std::uint64_t pendingToken = 0;  // its token
+  std::shared_ptr<std::atomic<std::uint64_t>> latestRequest = std::make_shared<std::atomic<std::uint64_t>>(0);
   bool hasInit = false;
   bool hasAd = true;
   bool requestServerOnStart = true;

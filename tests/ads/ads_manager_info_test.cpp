@@ -88,10 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     Protocol, Messages,
     ::testing::Values(
         MessageCase{"DoubleClose", false, {R"({"cmd":"8","flag":"1"})", R"({"cmd":"8","flag":"1"})"}, 1, 0, false, ""},
-        MessageCase{"FlagZeroThenInterstitialClose", false, {R"({"cmd":"8","flag":"0"})", R"({"cmd":"9","flag":"1"})"},
-                    1, 0, false, ""},
-        MessageCase{"FlagZeroKeepsItPending", false, {R"({"cmd":"8","flag":"0"})", R"({"cmd":"8"})"}, 0, 0, true, ""},
-        MessageCase{"RequestReplacesThePendingCallback", true, {R"({"cmd":"8","flag":"1"})"}, 0, 1, false, ""},
+        // A video closed early is answered: nothing pays it afterwards.
+        MessageCase{"ClosedEarlyThenAnInterstitialClose", false,
+                    {R"({"cmd":"8","flag":"0"})", R"({"cmd":"9","flag":"1"})"}, 0, 0, false, ""},
+        MessageCase{"ClosedEarlyThenAVideoClose", false, {R"({"cmd":"8","flag":"0"})", R"({"cmd":"8","flag":"1"})"}, 0,
+                    0, false, ""},
+        MessageCase{"NoFlagKeepsItPending", false, {R"({"cmd":"8"})"}, 0, 0, true, "without a text flag"},
+        MessageCase{"AnInterstitialCloseNeverPaysAVideo", false, {R"({"cmd":"9","flag":"1"})"}, 0, 0, true,
+                    "answers an earlier request was ignored"},
+        // The video's close answers the replaced request: neither callback runs.
+        MessageCase{"RequestReplacesThePendingCallback", true, {R"({"cmd":"8","flag":"1"})"}, 0, 0, true, ""},
+        MessageCase{"ReplacingRequestIsPaidByItsOwnClose", true, {R"({"cmd":"9","flag":"1"})"}, 0, 1, false, ""},
         MessageCase{"ForeignCommand", false, {R"({"cmd":"7"})", R"({"cmd":"6","flag":"1"})"}, 0, 0, true, ""},
         MessageCase{"NoCmd", false, {R"({"flag":"1"})"}, 0, 0, true, ""},
         MessageCase{"NotAnObject", false, {R"(["cmd","8"])"}, 0, 0, true,
@@ -129,6 +136,33 @@ TEST_F(BridgeTest, ListenerHandsMessagesToTheMainThread) {
   EXPECT_FALSE(bridge->HasPendingCallback());
   EXPECT_EQ(ranOn, std::this_thread::get_id());
   EXPECT_FALSE(listener->Invoke("sendToKyro", {std::int32_t{8}}));
+}
+
+// An interstitial's close still waiting for the main thread when a video is requested in
+// the same frame answers the interstitial, never the video.
+TEST_F(BridgeTest, ACloseQueuedBeforeANewerRequestNeverPaysIt) {
+  auto* bridge = MakeBridge();
+  auto listener = std::get<platform::JavaProxyPtr>(java->CallsTo("setListener").at(0).args.at(0));
+  int interstitial = 0, video = 0;
+  bridge->AddInsertScreenAds([&] { ++interstitial; });
+  std::thread javaThread([&] { listener->Invoke("sendToKyro", {std::string(R"({"cmd":"9","flag":"1"})")}); });
+  javaThread.join();
+  bridge->PlayAdsVideo([&] { ++video; });
+  Step();
+  EXPECT_EQ(video, 0);
+  EXPECT_EQ(interstitial, 0) << "replaced by the video request";
+  EXPECT_TRUE(bridge->HasPendingCallback());
+  // The same holds for a stale video close: a second video request is not paid by the first's.
+  std::thread staleVideo([&] { listener->Invoke("sendToKyro", {std::string(R"({"cmd":"8","flag":"1"})")}); });
+  staleVideo.join();
+  bridge->PlayAdsVideo([&] { video += 10; });
+  Step();
+  EXPECT_EQ(video, 0);
+  std::thread watched([&] { listener->Invoke("sendToKyro", {std::string(R"({"cmd":"8","flag":"1"})")}); });
+  watched.join();
+  Step();
+  EXPECT_EQ(video, 10) << "the close that came after the request pays it, once";
+  EXPECT_FALSE(bridge->HasPendingCallback());
 }
 
 TEST_F(BridgeTest, BridgelessModeGrantsVideosAtOnceAndDropsTheRest) {
