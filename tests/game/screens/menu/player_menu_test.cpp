@@ -199,6 +199,24 @@ TEST_F(SettingsTest, CloseSlidesThePopupAwayAndItCanOpenAgain) {
   EXPECT_TRUE(settings->InputEnabled());
 }
 
+TEST_F(SettingsTest, PressedAgainDuringItsSlideOutItComesBackAndStaysUsable) {
+  settings->ButtonClose()->Press();
+  StepSeconds(settings->DurationHide() / 2);
+  settings->Show();  // the settings button, pressed while the popup slides away
+  StepSeconds(settings->DurationHide() + settings->DurationShow() + 0.1f);
+  EXPECT_TRUE(settingsObject->ActiveSelf());
+  EXPECT_TRUE(settings->InputEnabled());
+  for (int round = 0; round < 2; ++round) {  // and it still closes and opens as usual
+    settings->ButtonClose()->Press();
+    StepSeconds(settings->DurationHide() + 0.1f);
+    EXPECT_FALSE(settingsObject->ActiveSelf());
+    settings->Show();
+    StepSeconds(settings->DurationShow() + 0.1f);
+    EXPECT_TRUE(settingsObject->ActiveSelf());
+    EXPECT_TRUE(settings->InputEnabled());
+  }
+}
+
 TEST_F(PlayerMenuTest, DailyGiftClosesSevenTenthsOfASecondAfterCollect) {
   auto* gift = At<UIDailyGift>(Spawn("prefabs/menu/daily_gift.json"), "");
   gift->Show([this](std::shared_ptr<UnitResult>) { ++closed; });
