@@ -2,10 +2,14 @@
 // scene and runs it. Headless runs play on their own (the autoplay bot) and print one
 // line per round.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -30,6 +34,7 @@
 #include "platform/device_managers.h"
 #include "foundation/localisation/language.h"
 #include "game/flow/autoplay.h"
+#include "game/flow/content_check.h"
 #include "game/flow/game.h"
 #include "game/flow/register_all.h"
 #include "game/screens/menu/ui_player_menu.h"
@@ -88,6 +93,35 @@ engine::AssetSearch FindAssets(const std::filesystem::path& chosen) {
                                std::getenv("XDG_DATA_DIRS"));
 }
 
+// A count flag: digits only, 0 to the largest int. The check runs before the conversion,
+// so text, signs and overflow all get this one plain message.
+CLI::Validator WholeNumber(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& value) -> std::string {
+        bool digits =
+            !value.empty() && value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && std::stoll(value) <= std::numeric_limits<int>::max()) return {};
+        return "'" + value + "' is not a number of " + what + ": give a whole number from 0 to " +
+               std::to_string(std::numeric_limits<int>::max());
+      },
+      "COUNT");
+}
+
+// Whether the screenshot can be written, found out before the run rather than after it.
+bool CanWrite(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  bool existed = std::filesystem::exists(file, ec);
+  {
+    std::ofstream probe(file, std::ios::binary | std::ios::app);
+    if (!probe) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  if (!existed) std::filesystem::remove(file, ec);
+  return true;
+}
+
 // Closes the player menu once it takes input, so the bot goes on to the next round.
 void CloseMenuWhenReady() {
   game::Game* g = game::Game::Current();
@@ -107,7 +141,7 @@ int main(int argc, char** argv) {
   Flags f;
   app.add_flag("--headless", f.headless, "Run without a window; the game plays on its own and prints each round");
   app.add_option("--frames", f.frames, "Stop after this many frames (0: until closed, or until --rounds are played)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber("frames"));
   app.add_option("--data-dir", f.dataDir, "Folder for saved data (default $XDG_DATA_HOME/pinata-pop)");
   app.add_option("--seed", f.seed, "Seed of the random generator (0: a random seed)");
   app.add_flag("--debug", f.debug, "Debug behaviour: debug log lines and the debug overlay (right mouse button)");
@@ -115,7 +149,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"zh", "en"}));
   app.add_option("--screenshot", f.screenshot, "Headless: draw off-screen and save the last frame as this PNG file");
   app.add_flag("--autoplay", f.autoplay, "Let the bot play (always on with --headless)");
-  app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--rounds", f.rounds, "Stop after this many rounds (0: no limit)")->check(WholeNumber("rounds"));
   app.add_option("--ads-server", f.adsServer, "Host of the ads switch endpoint (https; empty: no request)");
   app.add_option("--ads-ca-file", f.adsCaFile, "CA certificate file trusted for the ads switch endpoint");
   app.add_option("--eea", f.eea, "Desktop EEA location answer: yes, no or unknown (default: from the locale's country)")
@@ -146,6 +180,11 @@ int main(int argc, char** argv) {
   if (!f.replay.empty()) {
     game::RegisterAllTypes();
     return app::RunReplay(f.replay, f.window);
+  }
+
+  if (std::string why; !f.screenshot.empty() && !CanWrite(f.screenshot, why)) {
+    std::cerr << "pinata-pop: --screenshot " << f.screenshot << ": cannot write there (" << why << ")\n";
+    return 2;
   }
 
   std::filesystem::path dir = f.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(f.dataDir);
@@ -229,6 +268,19 @@ int main(int argc, char** argv) {
     if (!recorder) return 1;
   }
   try {
+    // Quiet while it checks: the one message below says what is wrong.
+    engine::LogLevel console = engine::Log::ConsoleLevel();
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    struct Restore {
+      engine::LogLevel level;
+      ~Restore() { engine::Log::SetConsoleLevel(level); }
+    } restore{console};
+    game::ValidateContent();
+  } catch (const engine::LoadError& e) {
+    std::cerr << "pinata-pop: bad content: " << e.what() << "\n";
+    return 1;
+  }
+  try {
     engine::LoadScene(kGameScene);
   } catch (const engine::LoadError& e) {
     std::cerr << "pinata-pop: the game scene cannot be loaded: " << e.what() << "\n";
@@ -263,21 +315,28 @@ int main(int argc, char** argv) {
   });
 
   auto done = [&] { return f.rounds > 0 && roundsPrinted >= f.rounds; };
-  if (window) {
-    long long frame = 0;
-    while (window->RunFrame()) {
-      ++frame;
-      if (done() || (f.frames > 0 && frame >= f.frames)) break;
+  // Nothing should cross the frame loop as an exception; if something does, the run says
+  // so and fails instead of aborting or ending as if it had played.
+  try {
+    if (window) {
+      long long frame = 0;
+      while (window->RunFrame()) {
+        ++frame;
+        if (done() || (f.frames > 0 && frame >= f.frames)) break;
+      }
+    } else {
+      // Without a frame limit a headless run stops after its rounds, or after an hour of
+      // game time, so it always ends.
+      int maxFrames = f.frames > 0 ? f.frames : 60 * 60 * 60;
+      if (f.rounds > 0)
+        headless.RunUntil(done, maxFrames);
+      else
+        headless.RunFrames(maxFrames);
+      if (!f.screenshot.empty() && !engine::SaveScreenshot(f.screenshot)) return 1;
     }
-  } else {
-    // Without a frame limit a headless run stops after its rounds, or after an hour of
-    // game time, so it always ends.
-    int maxFrames = f.frames > 0 ? f.frames : 60 * 60 * 60;
-    if (f.rounds > 0)
-      headless.RunUntil(done, maxFrames);
-    else
-      headless.RunFrames(maxFrames);
-    if (!f.screenshot.empty() && !engine::SaveScreenshot(f.screenshot)) return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "pinata-pop: stopped by an error: " << e.what() << "\n";
+    return 1;
   }
   if (recorder) recorder->Finish();
   rt.NotifyQuitOnce();  // a closed window has raised it already

@@ -1,0 +1,107 @@
+#include "game/flow/content_check.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/assets.h"
+#include "engine/core/runtime.h"
+#include "game/arena/coins/coin.h"
+#include "game/arena/coins/coin_spawner.h"
+#include "game/arena/pinata/pinata.h"
+#include "game/arena/weapons/shell.h"
+#include "game/arena/weapons/weapon.h"
+#include "game/progress/configs.h"
+
+namespace game {
+namespace {
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw engine::LoadError(where + ": " + what);
+}
+
+std::string Field(const std::string& file, const std::string& field) { return file + ", field '" + field + "'"; }
+
+// The template a field names; missing or damaged is an error at that field.
+std::shared_ptr<engine::Prefab> Template(const std::string& path, const std::string& where) {
+  if (path.empty()) Fail(where, "names no template");
+  auto prefab = engine::AssetDatabase::Load<engine::Prefab>(path);  // damaged content throws, naming the file
+  if (!prefab || !prefab->Root()) Fail(where, "no template at '" + path + "'");
+  return prefab;
+}
+
+template <class T>
+T& Root(const std::shared_ptr<engine::Prefab>& prefab, const std::string& path, const char* type) {
+  T* c = prefab->Root()->GetComponent<T>();
+  if (!c) Fail(path, std::string("the root of the template has no ") + type);
+  return *c;
+}
+
+void CheckArsenal() {
+  const std::string file = std::string("Resources/") + Arsenal::PATH_RESOURCES + ".json";
+  const auto& weapons = Arsenal::GetAll();
+  if (weapons.empty()) Fail(Field(file, "weapons"), "needs at least one weapon");
+  bool anyFree = false;
+  std::set<TypeWeapon> seen;
+  for (std::size_t i = 0; i < weapons.size(); ++i) {
+    const WeaponConfig& w = weapons[i];
+    const std::string at = "weapons[" + std::to_string(i) + "]";
+    if (!seen.insert(w.Type).second)
+      Fail(Field(file, at + ".Type"), std::string(TypeWeaponName(w.Type)) + " is listed twice");
+    if (w.AmmoBase == 0) Fail(Field(file, at + ".AmmoBase"), "must be above 0 (a round needs a magazine to fire)");
+    if (w.Price == 0) anyFree = true;
+    if (!w.Sprite.empty() && !engine::AssetDatabase::Exists(w.Sprite))
+      Fail(Field(file, at + ".Sprite"), "no picture at '" + w.Sprite + "'");
+    auto weaponTemplate = Template(w.Template, Field(file, at + ".Template"));
+    const Weapon& weapon = Root<Weapon>(weaponTemplate, w.Template, "Weapon");
+    if (weapon.SizeMagazine() == 0) Fail(Field(w.Template, "sizeMagazine"), "must be above 0");
+    const auto& shell = weapon.ShellTemplate();
+    if (!shell || !shell->Root()) Fail(Field(w.Template, "shellTemplate"), "names no shell template");
+    Root<Shell>(shell, shell->Path(), "Shell");
+  }
+  if (!anyFree) Fail(Field(file, "weapons"), "needs a weapon of Price 0, owned from the first start");
+}
+
+void CheckLevels() {
+  const std::string file = std::string("Resources/") + Levels::PATH_RESOURCES + ".json";
+  const auto& configs = Levels::Instance().Configs();
+  for (std::size_t i = 0; i < configs.size(); ++i) {
+    const std::string at = "configs[" + std::to_string(i) + "]";
+    Template(configs[i].BackTemplate, Field(file, at + ".BackTemplate"));
+    const std::string& pinataPath = configs[i].PinataTemplate;
+    auto pinata = Template(pinataPath, Field(file, at + ".PinataTemplate"));
+    Root<Pinata>(pinata, pinataPath, "Pinata");
+    auto spawners = pinata->Root()->GetComponentsInChildren<CoinSpawner>(true);
+    if (spawners.empty()) Fail(pinataPath, "has no CoinSpawner, so its hits and burst pay nothing");
+    for (CoinSpawner* spawner : spawners) {
+      const auto& coin = spawner->CoinTemplate();
+      if (!coin || !coin->Root()) Fail(Field(pinataPath, "coinTemplate"), "names no coin template");
+      Root<Coin>(coin, coin->Path(), "Coin");
+    }
+  }
+}
+
+// Everything else a screen or an effect may load later.
+void LoadEveryJsonAsset() {
+  const std::filesystem::path root = engine::Runtime::Current().AssetsDir();
+  for (const char* folder : {"Resources", "prefabs"}) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root / folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+      std::string path = std::filesystem::relative(it->path(), root).generic_string();
+      if (!engine::AssetDatabase::LoadAny(path)) Fail(path, "cannot be loaded");
+    }
+  }
+}
+
+}  // namespace
+
+void ValidateContent() {
+  (void)PlayerConfig::Instance();  // each Instance checks its own fields
+  CheckArsenal();
+  CheckLevels();
+  LoadEveryJsonAsset();
+}
+
+}  // namespace game
