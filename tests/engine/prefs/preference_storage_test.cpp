@@ -179,7 +179,7 @@ TEST_P(DamagedStoreTest, IsKeptAsideWholeAndAFreshStoreStarts) {
     s.SetInt("k", 1);
     EXPECT_TRUE(s.Save());
   }
-  EXPECT_TRUE(log.Contains("Prefs: " + File().string() + " was not a readable preferences database"));
+  EXPECT_TRUE(log.Contains("Prefs: " + File().string() + " was not a readable database"));
   fs::path kept = File();
   kept += ".corrupt-1";
   EXPECT_TRUE(ReadBytes(kept) == before) << "the file kept aside differs from the damaged one";
