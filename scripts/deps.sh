@@ -13,6 +13,10 @@ PINATA_PACKAGES=(
   desktop-file-utils appstream dpkg-dev
 )
 
+# Scripts that need more (scripts/fuzz.sh: clang) name it in PINATA_EXTRA_PACKAGES.
+read -r -a extra <<< "${PINATA_EXTRA_PACKAGES:-}"
+PINATA_PACKAGES+=("${extra[@]}")
+
 missing=()
 for p in "${PINATA_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
