@@ -339,8 +339,10 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
   for (std::size_t li = 0; li < lineSpans.size(); ++li) {
     std::string_view line = Line(all, lineSpans[li]);
     if (line.empty()) continue;
-    auto [minX, maxX] = LayoutLine(f, line, [](char32_t, Glyph&, int) {});
-    int lineWidth = maxX - minX;
+    // Plain ints: clang before 16 cannot capture structured bindings in the lambda below.
+    const std::pair<int, int> span = LayoutLine(f, line, [](char32_t, Glyph&, int) {});
+    const int minX = span.first;
+    int lineWidth = span.second - minX;
     int x0 = align == 0 ? 0 : (align == 1 ? (width - lineWidth) / 2 : width - lineWidth);
     int y0 = static_cast<int>(li) * lineSkip;
     LayoutLine(f, line, [&](char32_t c, Glyph& measured, int pen) {
