@@ -7,8 +7,22 @@
 
 #include "engine/core/frame_stats.h"
 
+// AddressSanitizer owns malloc itself, and a second definition crashes it at start-up:
+// sanitizer builds (scripts/soak.sh, scripts/fuzz.sh) count no allocations.
+#if defined(__SANITIZE_ADDRESS__)
+#define PINATA_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINATA_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef PINATA_COUNT_ALLOCATIONS
+#define PINATA_COUNT_ALLOCATIONS 1
+#endif
+
 // Every heap allocation of the program passes here (Box2D, SDL and the C++ runtime all
 // end in malloc), counted for the allocations column: one relaxed increment each.
+#if PINATA_COUNT_ALLOCATIONS
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -35,6 +49,7 @@ extern "C" void* realloc(void* p, std::size_t n) {
   return __libc_realloc(p, n);
 }
 extern "C" void free(void* p) { __libc_free(p); }
+#endif
 
 namespace app {
 
