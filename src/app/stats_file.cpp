@@ -22,6 +22,12 @@
 
 // Every heap allocation of the program passes here (Box2D, SDL and the C++ runtime all
 // end in malloc), counted for the allocations column: one relaxed increment each.
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+std::FILE* gFile = nullptr;
+}  // namespace
+
 #if PINATA_COUNT_ALLOCATIONS
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -29,12 +35,6 @@ void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
 void __libc_free(void*);
 }
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
-std::FILE* gFile = nullptr;
-}  // namespace
 
 extern "C" void* malloc(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
