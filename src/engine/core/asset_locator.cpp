@@ -15,7 +15,7 @@ bool HoldsAssets(const std::filesystem::path& dir) {
 }
 
 void AddXdgDirs(std::vector<std::filesystem::path>& out, const char* value) {
-  // An unset or empty variable means the default list of the specification of base dirs.
+  // An unset or empty variable means the freedesktop default list.
   std::string_view list = value && *value ? value : "/usr/local/share:/usr/share";
   while (!list.empty()) {
     std::size_t colon = list.find(':');
