@@ -101,11 +101,12 @@ TEST_F(ObjectTest, DisabledBehaviourGetsNoStartUntilEnabled) {
 class SelfDestroyer : public Behaviour {
   PINATA_TYPE(SelfDestroyer)
  public:
-  GameObject* spawned = nullptr;
+  GameObject** spawnedOut = nullptr;  // the test's own variable: this behaviour is gone after the frame
   void Update() override {
     // Objects made during Update start next frame; destroying ourselves is deferred.
-    spawned = GameObject::Create("Spawned");
+    GameObject* spawned = GameObject::Create("Spawned");
     spawned->AddComponent<Recorder>()->id = "s";
+    if (spawnedOut) *spawnedOut = spawned;
     Destroy(GetGameObject());
     SetEnabled(false);
   }
@@ -113,9 +114,10 @@ class SelfDestroyer : public Behaviour {
 
 TEST_F(ObjectTest, ChangesDuringUpdateAreSafe) {
   GameObject* go = GameObject::Create("A");
-  auto* d = go->AddComponent<SelfDestroyer>();
+  GameObject* spawned = nullptr;
+  go->AddComponent<SelfDestroyer>()->spawnedOut = &spawned;
   Step();
-  ASSERT_NE(d->spawned, nullptr);  // read before the next step
+  ASSERT_NE(spawned, nullptr);
   Step();
   EXPECT_EQ(FindObjectByName("A"), nullptr);
   EXPECT_NE(FindObjectByName("Spawned"), nullptr);
