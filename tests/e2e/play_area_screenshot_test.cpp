@@ -13,6 +13,7 @@
 #include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/menu/ui_settings.h"
 #include "game_fixture.h"
+#include "testing/pixels.h"
 
 namespace game::e2e {
 namespace {
@@ -42,10 +43,7 @@ class PlayAreaScreenshotTest : public GameTest, public ::testing::WithParamInter
     std::printf("screenshot: %s\n", file.c_str());
     return *img;
   }
-  static bool Near(Color32 a, const char* hex, int tolerance) {
-    Color32 b = Color32::From(Color::FromHex(hex));
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool Near(Color32 a, const char* hex, int tolerance) { return pixels::Near(a, hex, tolerance); }
   // Pixels of about that colour in the region [x0, x1) x [y0, y1) of the 540 x 960 picture
   // (y down from the top), carried into the play area.
   int Count(const engine::Image& img, int x0, int y0, int x1, int y1, const char* hex, int tolerance = 30) const {

@@ -13,6 +13,7 @@
 #include "game/arena/pinata/pinata.h"
 #include "game/progress/player.h"
 #include "game_fixture.h"
+#include "testing/pixels.h"
 
 namespace game::e2e {
 namespace {
@@ -34,16 +35,10 @@ class ScreenshotTest : public GameTest {
     std::printf("screenshot: %s\n", file.c_str());
     return *img;
   }
-  static bool Near(Color32 a, const char* hex, int tolerance) {
-    Color32 b = Color32::From(Color::FromHex(hex));
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool Near(Color32 a, const char* hex, int tolerance) { return pixels::Near(a, hex, tolerance); }
   // Pixels of about that colour in [x0, x1) x [y0, y1), y down from the top.
   static int Count(const engine::Image& img, int x0, int y0, int x1, int y1, const char* hex, int tolerance = 30) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += Near(img.At(x, y), hex, tolerance) ? 1 : 0;
-    return n;
+    return pixels::Count(img, x0, y0, x1, y1, hex, tolerance);
   }
 };
 

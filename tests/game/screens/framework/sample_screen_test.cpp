@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "foundation/localisation/lang.h"
 #include "framework_fixture.h"
+#include "testing/pixels.h"
 
 namespace game {
 namespace {
@@ -108,15 +109,9 @@ class SampleScreenTest : public testing::FrameworkTest {
     EXPECT_TRUE(img.has_value());
     return img ? *img : engine::Image{};
   }
-  static bool Near(Color32 a, const char* hex, int tolerance = 12) {
-    Color32 b = Color32::From(Color::FromHex(hex));
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool Near(Color32 a, const char* hex, int tolerance = 12) { return pixels::Near(a, hex, tolerance); }
   static int Count(const engine::Image& img, int x0, int y0, int x1, int y1, const char* hex, int tolerance = 40) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += Near(img.At(x, y), hex, tolerance) ? 1 : 0;
-    return n;
+    return pixels::Count(img, x0, y0, x1, y1, hex, tolerance);
   }
 
   engine::GameObject* screen = nullptr;

@@ -12,6 +12,7 @@
 #include "game/screens/menu/ui_settings.h"
 #include "game/screens/uint_extension.h"
 #include "menu_fixture.h"
+#include "testing/pixels.h"
 
 namespace game {
 namespace {
@@ -31,15 +32,9 @@ class MenuScreenshotTest : public testing::MenuTest {
     EXPECT_TRUE(img.has_value());
     return img ? *img : engine::Image{};
   }
-  static bool Near(Color32 a, const char* hex, int tolerance = 16) {
-    Color32 b = Color32::From(Color::FromHex(hex));
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool Near(Color32 a, const char* hex, int tolerance = 16) { return pixels::Near(a, hex, tolerance); }
   static int Count(const engine::Image& img, int x0, int y0, int x1, int y1, const char* hex, int tolerance = 24) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += Near(img.At(x, y), hex, tolerance) ? 1 : 0;
-    return n;
+    return pixels::Count(img, x0, y0, x1, y1, hex, tolerance);
   }
   static void Keep(const engine::Image& img, const std::string& name) {
     std::string file = ::testing::TempDir() + name;

@@ -18,6 +18,7 @@
 #include "game/screens/menu/ui_popups.h"
 #include "game/screens/uint_extension.h"
 #include "menu_fixture.h"
+#include "testing/pixels.h"
 
 namespace game {
 namespace {
@@ -41,15 +42,9 @@ class PopupScreenshotTest : public testing::MenuTest {
     std::printf("screenshot: %s\n", file.c_str());
     return *img;
   }
-  static bool Near(Color32 a, const char* hex, int tolerance = 24) {
-    Color32 b = Color32::From(Color::FromHex(hex));
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool Near(Color32 a, const char* hex, int tolerance = 24) { return pixels::Near(a, hex, tolerance); }
   static int Count(const engine::Image& img, int x0, int y0, int x1, int y1, const char* hex, int tolerance = 24) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += Near(img.At(x, y), hex, tolerance) ? 1 : 0;
-    return n;
+    return pixels::Count(img, x0, y0, x1, y1, hex, tolerance);
   }
   UIDailyGift* ShowGift(int claimed) {
     DailyGifts::SetDailyGiftDay(claimed);
@@ -133,11 +128,11 @@ TEST_P(OfflineShotTest, TheBankOnTealAndTwiceItOnPink) {
   EXPECT_GT(Count(img, 120, 330, 420, 560, "#ff8cc6"), 1500) << "the piggy bank";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, OfflineShotTest,
-                         ::testing::Values(OfflineShot{"Chinese", foundation::GameLanguage::Chinese, "offline_zh.png", "离线奖励"},
-                                           OfflineShot{"English", foundation::GameLanguage::English, "offline_en.png",
-                                                       "OFFLINE REWARD"}),
-                         [](const ::testing::TestParamInfo<OfflineShot>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, OfflineShotTest,
+    ::testing::Values(OfflineShot{"Chinese", foundation::GameLanguage::Chinese, "offline_zh.png", "离线奖励"},
+                      OfflineShot{"English", foundation::GameLanguage::English, "offline_en.png", "OFFLINE REWARD"}),
+    [](const ::testing::TestParamInfo<OfflineShot>& i) { return std::string(i.param.name); });
 
 struct SmallShot {
   const char* name;
@@ -154,7 +149,8 @@ class SmallPopupShotTest : public PopupScreenshotTest, public ::testing::WithPar
 TEST_P(SmallPopupShotTest, SlidesInWithItsMainButton) {
   engine::GameObject* root = Spawn(GetParam().prefab);
   if (auto* rate = root->GetComponent<UIRateUs>()) rate->Show(0, nullptr);
-  if (auto* social = root->GetComponent<UISocialPopUp>()) social->Show("https://pinatapop.example/community", 150, nullptr);
+  if (auto* social = root->GetComponent<UISocialPopUp>())
+    social->Show("https://pinatapop.example/community", 150, nullptr);
   if (root->GetComponent<UINoInternet>()) UINoInternet::Show();
   StepSeconds(0.5f);
   auto img = Frame(GetParam().file);
