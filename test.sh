@@ -11,4 +11,9 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
 # No display is needed: rendering tests draw off-screen, sound uses the null backend.
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Each run keeps its temporary files in a folder of its own, so two suites running at once
+# (two checkouts on one machine) never write the same fixed-name screenshot or file.
+TMPDIR=$(mktemp -d /tmp/pinata-ctest-XXXXXX)
+export TMPDIR TEST_TMPDIR="$TMPDIR/"
+trap 'rm -rf "$TMPDIR"' EXIT
 ctest --output-on-failure -j"$(nproc)" "$@"
