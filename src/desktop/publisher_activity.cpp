@@ -27,18 +27,9 @@ std::shared_ptr<PublisherActivity> PublisherActivity::Create(PublisherOptions op
   return std::shared_ptr<PublisherActivity>(new PublisherActivity(std::move(options)));
 }
 
-PublisherActivity::PublisherActivity(PublisherOptions o) : options(std::move(o)), pacing(options.pacing) {
-  thread = std::thread([this] { Run(); });
-}
+PublisherActivity::PublisherActivity(PublisherOptions o) : options(std::move(o)), pacing(options.pacing) {}
 
-PublisherActivity::~PublisherActivity() {
-  {
-    std::lock_guard lock(mutex);
-    stopping = true;
-  }
-  wake.notify_all();
-  thread.join();
-}
+PublisherActivity::~PublisherActivity() = default;
 
 platform::JavaRef PublisherActivity::Attach(DesktopJava& java) {
   std::weak_ptr<PublisherActivity> weak = shared_from_this();
@@ -134,42 +125,22 @@ void PublisherActivity::OpenPrivacyPage() {
 
 void PublisherActivity::Answer(std::string message) {
   if (options.answerOnMainThread) {
-    platform::JavaProxyPtr l;
-    {
-      std::lock_guard lock(mutex);
-      l = listener;
-    }
-    if (!l || !l->Invoke("sendToKyro", {message})) engine::Log::Warning("Publisher: no listener for " + message);
+    Deliver(message);
     return;
   }
+  // Delivered from the publisher's own thread, as the Java side does; the listener hands it on.
+  answers.Post([this, message = std::move(message)] { Deliver(message); });
+}
+
+void PublisherActivity::Deliver(const std::string& message) {
+  platform::JavaProxyPtr l;
   {
     std::lock_guard lock(mutex);
-    queue.push_back(std::move(message));
+    l = listener;
   }
-  wake.notify_all();
+  if (!l || !l->Invoke("sendToKyro", {message})) engine::Log::Warning("Publisher: no listener for " + message);
 }
 
-bool PublisherActivity::WaitForAnswers(int timeoutMs) {
-  std::unique_lock lock(mutex);
-  return idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return queue.empty() && !delivering; });
-}
-
-void PublisherActivity::Run() {
-  std::unique_lock lock(mutex);
-  for (;;) {
-    wake.wait(lock, [this] { return stopping || !queue.empty(); });
-    if (stopping) break;
-    std::string message = std::move(queue.front());
-    queue.pop_front();
-    platform::JavaProxyPtr l = listener;
-    delivering = true;
-    lock.unlock();
-    // Delivered on this thread, as the Java side does; the listener hands it on.
-    if (!l || !l->Invoke("sendToKyro", {message})) engine::Log::Warning("Publisher: no listener for " + message);
-    lock.lock();
-    delivering = false;
-    if (queue.empty()) idle.notify_all();
-  }
-}
+bool PublisherActivity::WaitForAnswers(int timeoutMs) { return answers.WaitIdle(timeoutMs); }
 
 }  // namespace desktop

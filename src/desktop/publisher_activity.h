@@ -10,16 +10,14 @@
 // show and hide a banner strip. Does not do: real ads, fill rates, or anything with the "exit" flag beyond noting it.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "desktop/ad_overlay.h"
 #include "desktop/desktop_java.h"
+#include "desktop/java_thread.h"
 
 namespace desktop {
 
@@ -95,7 +93,7 @@ class PublisherActivity : public std::enable_shared_from_this<PublisherActivity>
   explicit PublisherActivity(PublisherOptions options);
   void Show(AdKind kind);
   void OpenPrivacyPage();
-  void Run();
+  void Deliver(const std::string& message);
 
   PublisherOptions options;
   AdPacing pacing;
@@ -105,13 +103,9 @@ class PublisherActivity : public std::enable_shared_from_this<PublisherActivity>
   bool exitFlag = false;
 
   std::mutex mutex;
-  std::condition_variable wake;
-  std::condition_variable idle;
-  std::deque<std::string> queue;
-  platform::JavaProxyPtr listener;  // guarded by mutex: the thread reads it
-  bool delivering = false;
-  bool stopping = false;
-  std::thread thread;
+  platform::JavaProxyPtr listener;  // guarded by mutex: the answer thread reads it
+  // Last member: it stops (dropping what is still queued) before the rest goes.
+  JavaThread answers{"Publisher"};
 };
 
 }  // namespace desktop
