@@ -62,6 +62,17 @@ struct Session {
   }
   ~Session() { engine::Screen::ClearSize(); }
   game::Arena* Arena() const { return game->GetSceneArena()->GetArena(); }
+  // The first round with its pinata hanging on the rope and nobody firing: the bot answers
+  // what comes before the round (popups, the start button) and is then switched off.
+  // Null when no round started.
+  game::Pinata* HangingPinata() {
+    game::AutoplayBot* bot = game::StartAutoplay(nullptr);
+    game::Arena* arena = Arena();
+    for (int i = 0; i < 60 * 30 && !(arena->RoundsStarted() > 0 && arena->CurrentPinata()); ++i) host.Step();
+    bot->SetEnabled(false);
+    for (int i = 0; i < 90; ++i) host.Step();
+    return arena->CurrentPinata();
+  }
 };
 
 void BM_WholeRoundLevel0(benchmark::State& state) {
@@ -106,8 +117,11 @@ void BM_BusiestFrame300Coins(benchmark::State& state) {
     Session& session = *owned;
     game::Arena* arena = session.Arena();
     // The pinata hangs on its rope; then three bursts of 100 coins each, as from a break.
-    for (int i = 0; i < 90; ++i) session.host.Step();
-    game::Pinata* pinata = arena->CurrentPinata();
+    game::Pinata* pinata = session.HangingPinata();
+    if (!pinata) {
+      state.SkipWithError("no round started");
+      return;
+    }
     for (int i = 0; i < 3; ++i) pinata->Spawner()->SpawnCoins(100, 100, game::CoinSpawner::Type::Time, nullptr);
     state.ResumeTiming();
     // Every frame from the first coin until fewer than 300 are live again after the peak.
@@ -180,14 +194,17 @@ BENCHMARK(BM_SteadyRoundLevel0)->Unit(benchmark::kMillisecond)->Iterations(5);
 // live (thread CPU time). Goal: at most 1.5 times.
 void BM_BurstFrame100Coins(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  std::vector<double> ratios;
+  std::vector<double> ratios, bursts, medians;
   for (auto _ : state) {
     state.PauseTiming();
     auto owned = std::make_unique<Session>();
     Session& session = *owned;
     game::Arena* arena = session.Arena();
-    for (int i = 0; i < 90; ++i) session.host.Step();
-    game::Pinata* pinata = arena->CurrentPinata();
+    game::Pinata* pinata = session.HangingPinata();
+    if (!pinata) {
+      state.SkipWithError("no round started");
+      return;
+    }
     // A first burst fills the pool, as the rounds before do in play.
     pinata->Spawner()->SpawnCoins(100, 100, game::CoinSpawner::Type::Time, nullptr);
     for (int i = 0; i < 60 * 8 && arena->CoinsCount() > 0; ++i) session.host.Step();
@@ -214,12 +231,19 @@ void BM_BurstFrame100Coins(benchmark::State& state) {
     if (!live.empty()) {
       std::nth_element(live.begin(), live.begin() + static_cast<long>(live.size() / 2), live.end());
       ratios.push_back(burst / live[live.size() / 2]);
+      bursts.push_back(burst);
+      medians.push_back(live[live.size() / 2]);
     }
     owned.reset();
     state.ResumeTiming();
   }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["burst_per_median"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["burst_per_median"] = median(ratios);
+  state.counters["burst_ms"] = median(bursts);
+  state.counters["live_median_ms"] = median(medians);
 }
 BENCHMARK(BM_BurstFrame100Coins)->Unit(benchmark::kMillisecond)->Iterations(5);
 
