@@ -155,37 +155,60 @@ void BM_InstantiateRound(benchmark::State& state) {
 BENCHMARK(BM_InstantiateRound);
 
 // ---- the ratio, measured side by side --------------------------------------------------
+// Both ways a batch of copies goes into play where it is wanted, spends a physics step
+// there and leaves: popped (placed by the pool's preparation, as the spawner does) and
+// pushed back, or instantiated there and destroyed at once. The timed part of going into
+// play ends with Physics2D::SyncTransforms, so physics work left for the next step is
+// counted too; the steps themselves (the same bodies simulated either way) are not.
+
+template <class Step>
+void MeasureRatio(benchmark::State& state, ObjectPool* pool, const GameObject& proto, int reps, Step step) {
+  using Clock = std::chrono::steady_clock;
+  double pooled = 0, fresh = 0;
+  GameObject* out[kFlush];
+  auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+  for (auto _ : state) {
+    for (int i = 0; i < reps; i += kFlush) {
+      auto t = Clock::now();
+      for (int k = 0; k < kFlush; ++k) {
+        Vector3 at = Spot(k);
+        out[k] = pool->Pop([&](GameObject* g) { g->GetTransform()->SetPosition(at); });
+      }
+      Physics2D::SyncTransforms();
+      pooled += since(t);
+      step();
+      t = Clock::now();
+      for (GameObject* c : out) ObjectPoolHelper::ReturnToPool(c);
+      pooled += since(t);
+      step();
+
+      t = Clock::now();
+      for (int k = 0; k < kFlush; ++k) out[k] = Instantiate(proto, Spot(k), {});
+      Physics2D::SyncTransforms();
+      fresh += since(t);
+      step();
+      t = Clock::now();
+      for (GameObject* c : out) DestroyImmediate(c);
+      fresh += since(t);
+      step();
+    }
+  }
+  state.counters["instantiate/pool"] = fresh / pooled;
+  state.counters["pool_ns"] = pooled * 1e9 / (static_cast<double>(state.iterations()) * reps);
+  state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * reps);
+}
 
 void BM_Ratio(benchmark::State& state) {
   World w(state.range(0) == 0);
   ObjectPool* pool = PoolManager::Instance()->PoolForObject(w.coin.get());
   w.Step();
   for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
-  using Clock = std::chrono::steady_clock;
-  double pooled = 0, fresh = 0;
-  constexpr int kReps = 2048;
-  for (auto _ : state) {
-    for (int i = 0; i < kReps; i += kFlush) {
-      auto t0 = Clock::now();
-      for (int k = 0; k < kFlush; ++k) ObjectPoolHelper::ReturnToPool(pool->Pop());
-      auto t1 = Clock::now();
-      w.Step();
-      auto t2 = Clock::now();
-      for (int k = 0; k < kFlush; ++k) DestroyImmediate(Instantiate(*w.coin, Spot(k), {}));
-      auto t3 = Clock::now();
-      w.Step();
-      pooled += std::chrono::duration<double>(t1 - t0).count();
-      fresh += std::chrono::duration<double>(t3 - t2).count();
-    }
-  }
-  state.counters["instantiate/pool"] = fresh / pooled;
-  state.counters["pool_ns"] = pooled * 1e9 / (static_cast<double>(state.iterations()) * kReps);
-  state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * kReps);
+  MeasureRatio(state, pool, *w.coin, 2048, [&] { w.Step(); });
 }
 BENCHMARK(BM_Ratio)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The same ratio for the game's own coin (prefabs/coins/coin.json: sprite, trigger and
-// solid colliders, body, tweens, the coin behaviour), in the arena's collision layers.
+// The same ratio for the game's own coin (prefabs/coins/coin.json: sprite, solid collider,
+// body, scale tween, the coin behaviour), in the arena's collision layers.
 // Goal: the pool at least 50 times cheaper.
 void BM_GameCoinRatio(benchmark::State& state) {
   RuntimeOptions o;
@@ -208,28 +231,13 @@ void BM_GameCoinRatio(benchmark::State& state) {
   };
   ObjectPool* pool = PoolManager::Instance()->PoolForObject(coin);
   step();
-  for (int i = 0; i < 4; ++i) ObjectPoolHelper::ReturnToPool(pool->Pop());
+  // The pool holds a batch that has been in play once, as after the first burst of a round.
+  GameObject* first[kFlush];
+  for (auto*& c : first) c = pool->Pop();
   step();
-  using Clock = std::chrono::steady_clock;
-  double pooled = 0, fresh = 0;
-  constexpr int kReps = 1024;
-  for (auto _ : state) {
-    for (int i = 0; i < kReps; i += kFlush) {
-      auto t0 = Clock::now();
-      for (int k = 0; k < kFlush; ++k) ObjectPoolHelper::ReturnToPool(pool->Pop());
-      auto t1 = Clock::now();
-      step();
-      auto t2 = Clock::now();
-      for (int k = 0; k < kFlush; ++k) DestroyImmediate(Instantiate(*coin->Root(), Spot(k), {}));
-      auto t3 = Clock::now();
-      step();
-      pooled += std::chrono::duration<double>(t1 - t0).count();
-      fresh += std::chrono::duration<double>(t3 - t2).count();
-    }
-  }
-  state.counters["instantiate/pool"] = fresh / pooled;
-  state.counters["pool_ns"] = pooled * 1e9 / (static_cast<double>(state.iterations()) * kReps);
-  state.counters["instantiate_ns"] = fresh * 1e9 / (static_cast<double>(state.iterations()) * kReps);
+  for (GameObject* c : first) ObjectPoolHelper::ReturnToPool(c);
+  step();
+  MeasureRatio(state, pool, *coin->Root(), 1024, step);
 }
 BENCHMARK(BM_GameCoinRatio)->Iterations(10)->Unit(benchmark::kMillisecond);
 
