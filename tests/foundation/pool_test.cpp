@@ -19,12 +19,18 @@ class Listener : public engine::Behaviour, public IPoolCallback {
   void OnPush() override { calls.push_back("push"); }
 };
 
+// A behaviour that does not listen.
+class Plain final : public engine::Behaviour {
+  PINATA_TYPE(PoolTestPlain)
+};
+
 class PoolTest : public pinata_testing::RuntimeTest {
  protected:
   PoolTest() {
     Rt().SetDebugBuild(true);
     RegisterFoundationTypes();
     engine::ComponentRegistry::Register<Listener>();
+    engine::ComponentRegistry::Register<Plain>();
     coin = engine::GameObject::CreateDetached("Coin");
     coin->AddComponent<Listener>();
     auto child = engine::GameObject::CreateDetached("Shine");
@@ -114,6 +120,23 @@ TEST_F(PoolTest, CallbacksReachTheObjectAndItsActiveDescendantsInOrder) {
   a->Children()[0]->SetActive(false);
   ObjectPoolHelper::ReturnToPool(a);
   EXPECT_EQ(child->calls.size(), 3u);  // an inactive descendant hears nothing
+}
+
+// Copies of one template that grew apart: each still calls exactly its own listeners.
+TEST_F(PoolTest, CallbacksFollowEachCopysOwnComponents) {
+  ObjectPool* pool = Pool();
+  Step();
+  engine::GameObject* a = pool->Pop();
+  engine::GameObject* b = pool->Pop();
+  a->AddComponent<Plain>();
+  auto* extra = b->AddComponent<Listener>();  // where `a` has its plain behaviour
+  for (int i = 0; i < 2; ++i) {
+    ObjectPoolHelper::ReturnToPool(a);
+    ObjectPoolHelper::ReturnToPool(b);
+    EXPECT_EQ(pool->Pop(), b);
+    EXPECT_EQ(pool->Pop(), a);
+  }
+  EXPECT_EQ(extra->calls, (std::vector<std::string>{"return", "push", "create", "pop", "return", "push", "create", "pop"}));
 }
 
 TEST_F(PoolTest, PreInstantiatedCopiesRestFromTheStart) {

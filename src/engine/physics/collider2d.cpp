@@ -301,6 +301,7 @@ void Collider2D::Sync() {
       fixtures.push_back(target->CreateFixture(&fd));
     }
   }
+  w.shapesBuilt += static_cast<long long>(fixtures.size());
   if (skipped > 0 && fixtures.empty())
     Log::Warning("Physics2D: collider on '" + GetGameObject()->Name() + "' is too small or degenerate; it builds nothing");
   home = target;

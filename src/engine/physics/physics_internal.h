@@ -69,11 +69,16 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   bool dispatching = false;
   int syncDepth = 0;
   long long steps = 0;
+  long long shapesBuilt = 0;
   float lastStep = 0.02f;
   b2Body* ground = nullptr;
 
   std::vector<PhysicsComponent*> pending;
   std::vector<Rigidbody2D*> bodies;
+  // Bodies back in play since the last exchange, switched on just before the step (or a
+  // query): by then the code that took them has placed them, so each enters the broad
+  // phase once, where it is, and one taken and put back in between costs Box2D nothing.
+  std::vector<Rigidbody2D*> enabling;
   std::vector<Collider2D*> colliders;  // built ones
   std::vector<SpringJoint2D*> joints;  // every joint that asked to be built
   std::vector<b2Joint*> doomedJoints;
@@ -109,6 +114,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   void CheckColliders();
   // Transforms moved by code since the last exchange go to their bodies.
   void PushPoses();
+  // Switches on the bodies waiting in `enabling`.
+  void EnableWaiting();
   void PrepareMoves(float dt);
   void WriteBack();
   void Dispatch();

@@ -49,6 +49,8 @@ PhysicsWorld::Impl::Impl() : world(b2Vec2(0.0f, -9.81f)) {
 
 PhysicsWorld::Impl::~Impl() {
   // Components that outlive the world (they should not) must not reach into it.
+  for (auto* rb : enabling)
+    if (rb) rb->enableIndex = -1;
   for (auto* rb : bodies) {
     if (Collider2D* c = std::exchange(rb->parked, nullptr)) {
       c->fixtures.clear();
@@ -172,6 +174,13 @@ void PhysicsWorld::Impl::CheckColliders() {
   }
   --syncDepth;
   Drain();
+}
+
+void PhysicsWorld::Impl::EnableWaiting() {
+  // In the order they came back; a body may still queue others (none do today).
+  for (std::size_t i = 0; i < enabling.size(); ++i)
+    if (Rigidbody2D* rb = enabling[i]) rb->EnableNow();
+  enabling.clear();
 }
 
 void PhysicsWorld::Impl::PushPoses() {
@@ -466,6 +475,7 @@ void PhysicsWorld::FixedStep(float dt) {
   w.lastStep = dt;
   w.Drain();
   w.CheckColliders();
+  w.EnableWaiting();
   w.PushPoses();
   w.PrepareMoves(dt);
   {
@@ -495,6 +505,7 @@ void PhysicsWorld::SyncTransforms() {
   if (!impl->CanTouch()) return;
   impl->Drain();
   impl->CheckColliders();
+  impl->EnableWaiting();
   impl->PushPoses();
 }
 
@@ -502,6 +513,7 @@ bool PhysicsWorld::IsDispatching() const { return impl->dispatching; }
 int PhysicsWorld::BodyCount() const { return impl->world.GetBodyCount(); }
 int PhysicsWorld::ContactCount() const { return impl->world.GetContactCount(); }
 long long PhysicsWorld::StepCount() const { return impl->steps; }
+long long PhysicsWorld::ShapesBuilt() const { return impl->shapesBuilt; }
 
 // ---- Physics2D -----------------------------------------------------------------------
 

@@ -7,7 +7,8 @@
 //   1. changes waiting since the last step are applied: bodies, colliders and joints that
 //      were switched on, off, created or destroyed, and every Transform that game code
 //      moved since the last step (teleports, pooled objects placed again, kinematic bodies
-//      set by position) is pushed to its body;
+//      set by position) is pushed to its body; a body switched back on enters Box2D's
+//      broad phase here (or at a query), once, where it was placed meanwhile;
 //   2. Box2D steps; its contact listener only records begin and end events;
 //   3. body poses are written back to their Transforms;
 //   4. the recorded events are dispatched (order below), then the changes made by the
@@ -115,6 +116,8 @@ class PhysicsWorld final : public EngineSystem {
   [[nodiscard]] int BodyCount() const;
   [[nodiscard]] int ContactCount() const;
   [[nodiscard]] long long StepCount() const;
+  // Box2D fixtures made for colliders since the world began (shapes built or rebuilt).
+  [[nodiscard]] long long ShapesBuilt() const;
 
   // Internals shared with the physics components (defined in physics_internal.h).
   struct Impl;

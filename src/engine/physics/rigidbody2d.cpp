@@ -25,11 +25,12 @@ b2BodyType BodyTypeToB2(RigidbodyType2D t) {
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() {
-  if (!body && !carrier && !syncQueued) return;
+  if (!body && !carrier && !syncQueued && enableIndex < 0) return;
   PhysicsWorld* pw = PhysicsWorld::TryGet();
   if (!pw) return;
   auto& w = pw->Internal();
   w.Forget(this);
+  if (enableIndex >= 0) w.enabling[static_cast<std::size_t>(enableIndex)] = nullptr;
   // The colliders on this body lose their fixtures with it and find a new home.
   auto lost = std::move(attached);
   attached.clear();
@@ -188,7 +189,7 @@ void Rigidbody2D::WakeUp() {
 void Rigidbody2D::Sleep() {
   if (body) body->SetAwake(false);
 }
-bool Rigidbody2D::IsSimulated() const { return body && body->IsEnabled(); }
+bool Rigidbody2D::IsSimulated() const { return body && (body->IsEnabled() || enableIndex >= 0); }
 
 void Rigidbody2D::Fields(FieldVisitor& v) {
   v("bodyType", bodyType);
@@ -248,15 +249,38 @@ void Rigidbody2D::Sync() {
       carrier = nullptr;
     }
   }
-  if (active != body->IsEnabled()) {
-    // A collider resting with the body and still off must not come back with it.
-    if (active && parked && !parked->InPlay()) parked->DestroyFixtures(false);
-    if (active) PushPose();
-    body->SetEnabled(active);
-    if (carrier) {
-      carrier->SetTransform(body->GetPosition(), body->GetAngle());
-      carrier->SetEnabled(active);
+  auto& w = PhysicsWorld::Get().Internal();
+  if (active) {
+    // On just before the next step or query (EnableNow), where the code that took it
+    // placed it.
+    if (!body->IsEnabled() && enableIndex < 0) {
+      PushPose();  // reads where it is now until then, as a body switched on at once would
+      enableIndex = static_cast<int>(w.enabling.size());
+      w.enabling.push_back(this);
     }
+    return;
+  }
+  if (enableIndex >= 0) {
+    // Off again before it went on: Box2D never saw it.
+    w.enabling[static_cast<std::size_t>(enableIndex)] = nullptr;
+    enableIndex = -1;
+  }
+  if (body->IsEnabled()) {
+    body->SetEnabled(false);
+    if (carrier) carrier->SetEnabled(false);
+  }
+}
+
+void Rigidbody2D::EnableNow() {
+  enableIndex = -1;
+  if (!body || !InPlay() || body->IsEnabled()) return;
+  // A collider resting with the body and still off must not come back with it.
+  if (parked && !parked->InPlay()) parked->DestroyFixtures(false);
+  PushPose();
+  body->SetEnabled(true);
+  if (carrier) {
+    carrier->SetTransform(body->GetPosition(), body->GetAngle());
+    carrier->SetEnabled(true);
   }
 }
 

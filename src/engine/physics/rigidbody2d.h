@@ -107,6 +107,8 @@ class Rigidbody2D final : public PhysicsComponent {
   void CreateBody();
   // Teleports the body to its Transform when code moved it; true if it did.
   bool PushPose();
+  // Switches a body that came back into play on, where its Transform is now.
+  void EnableNow();
   void ApplyMass();
   void Detach(Collider2D* c);
 
@@ -135,6 +137,7 @@ class Rigidbody2D final : public PhysicsComponent {
   Vector2 syncedPosition{};
   float syncedAngle = 0.0f;  // degrees
   int listIndex = -1;        // slot in the world's body list
+  int enableIndex = -1;      // slot in the world's list of bodies waiting to go on
   std::vector<Collider2D*> attached;
   Collider2D* parked = nullptr;  // the collider resting with this body, switched off
 };

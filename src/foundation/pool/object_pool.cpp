@@ -53,20 +53,35 @@ bool ObjectPool::IsCallbackType(const engine::Component& c) {
   return is;
 }
 
+bool ObjectPool::IsCallbackTypeAt(std::size_t at, const engine::Component& c) {
+  const std::type_info* type = &typeid(c);
+  if (at < walkTypes.size() && walkTypes[at].first == type) return walkTypes[at].second;
+  bool is = IsCallbackType(c);
+  if (at >= walkTypes.size()) walkTypes.resize(at + 1, {nullptr, false});
+  walkTypes[at] = {type, is};
+  return is;
+}
+
 template <class F>
-void ObjectPool::ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
+void ObjectPool::Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn) {
   const auto& comps = go.Components();
   for (std::size_t i = 0; i < comps.size(); ++i) {
     engine::Component* c = comps[i].get();
-    if (!c->IsAlive() || !IsCallbackType(*c)) continue;
+    if (!IsCallbackTypeAt(at++, *c) || !c->IsAlive()) continue;
     fn(*dynamic_cast<IPoolCallback*>(c));
   }
   if (!descendants) return;
   const auto& children = go.Children();
   for (std::size_t i = 0; i < children.size(); ++i) {
     engine::GameObject& ch = *children[i];
-    if (ch.IsAlive() && ch.ActiveInHierarchy()) ForEachCallback(ch, true, fn);
+    if (ch.IsAlive() && ch.ActiveInHierarchy()) Walk(ch, true, at, fn);
   }
+}
+
+template <class F>
+void ObjectPool::ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
+  std::size_t at = 0;
+  Walk(go, descendants, at, fn);
 }
 
 void ObjectPool::SetTemplate(const engine::GameObject* t) {

@@ -121,7 +121,13 @@ class ObjectPool : public engine::Behaviour {
   // Whether a component type implements IPoolCallback, found once per type: the test is
   // a cross-cast, far dearer than this lookup, and few types ever pass through a pool.
   [[nodiscard]] bool IsCallbackType(const engine::Component& c);
+  // The same for the component met `at` the given place of a walk: copies of one template
+  // list the same types in the same order, so the answer of the last walk is kept by place.
+  [[nodiscard]] bool IsCallbackTypeAt(std::size_t at, const engine::Component& c);
+  template <class F>
+  void Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn);
   std::vector<std::pair<const std::type_info*, bool>> callbackTypes;
+  std::vector<std::pair<const std::type_info*, bool>> walkTypes;
   std::shared_ptr<engine::Prefab> templatePrefab;  // keeps a prefab template alive
   engine::Ref<const engine::GameObject> templateObject;
   engine::Ref<engine::Transform> parent;

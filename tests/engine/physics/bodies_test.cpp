@@ -128,7 +128,8 @@ TEST_F(Bodies, PooledObjectLeavesTheWorldWhileInactiveAndComesBackAtRestWhereItW
 }
 
 // A pooled coin resting off the world, changed while off, then taken again: it must come back
-// as it is now, whichever of its collider and body comes first on the object.
+// as it is now, whichever of its collider and body comes first on the object, without making
+// its shape again (kept, or reshaped in place when it changed).
 enum class WhileOff { Nothing, ColliderOff, Bigger, IgnoredLayer };
 struct RestCase {
   bool colliderFirst;
@@ -149,6 +150,7 @@ TEST_P(RestingCopies, ComeBackAsTheyAreNow) {
   Frames(60);
   ASSERT_NEAR(Pos(coin).y, -4.25f, 0.02f);
 
+  const long long shapes = PhysicsWorld::Get().ShapesBuilt();
   coin->SetActive(false);
   EXPECT_FALSE(c->IsBuilt());
   EXPECT_EQ(c->AttachedRigidbody(), nullptr);
@@ -174,6 +176,7 @@ TEST_P(RestingCopies, ComeBackAsTheyAreNow) {
     EXPECT_LT(Pos(coin).y, -6.0f);
   else
     EXPECT_NEAR(Pos(coin).y, k.restY, 0.02f);
+  EXPECT_EQ(PhysicsWorld::Get().ShapesBuilt(), shapes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RestingCopies,
@@ -182,7 +185,39 @@ INSTANTIATE_TEST_SUITE_P(Changes, RestingCopies,
                                            RestCase{true, WhileOff::ColliderOff, NAN},
                                            RestCase{false, WhileOff::ColliderOff, NAN},
                                            RestCase{true, WhileOff::Bigger, -4.0f},
-                                           RestCase{true, WhileOff::IgnoredLayer, NAN}));
+                                           RestCase{false, WhileOff::Bigger, -4.0f},
+                                           RestCase{true, WhileOff::IgnoredLayer, NAN},
+                                           RestCase{false, WhileOff::IgnoredLayer, NAN}));
+
+// A pool switches a copy on where it rested and its preparation places it afterwards: the
+// copy enters the world only where it was placed, and one put back before the next step
+// leaves no trace.
+TEST_F(Bodies, CopyTakenThenPlacedEntersTheWorldWhereItWasPlacedOnly) {
+  Wall("Floor", {0, -5}, {20, 1});
+  GameObject* rest = Wall("Rest", {0, 8}, {2, 2}, true);
+  Record(rest);
+  GameObject* coin = Ball("Coin", {0, 8});
+  auto* rb = coin->GetComponent<Rigidbody2D>();
+  coin->SetActive(false);
+  Frames(2);
+  contacts.lines.clear();
+
+  coin->SetActive(true);  // taken and given back at once
+  coin->SetActive(false);
+  Frames(2);
+  EXPECT_TRUE(contacts.lines.empty());
+
+  coin->SetActive(true);
+  EXPECT_TRUE(rb->IsSimulated());
+  EXPECT_EQ(rb->Position(), (Vector2{0, 8}));  // where it is until the next exchange
+  coin->GetTransform()->SetPosition({4, 0, 0});
+  rb->AddForce({0, 1}, ForceMode2D::Impulse);
+  EXPECT_EQ(Physics2D::OverlapPoint({4, 0}), coin->GetComponent<Collider2D>());
+  Frames(180);
+  EXPECT_TRUE(contacts.lines.empty()) << contacts.lines.front();
+  EXPECT_NEAR(Pos(coin).x, 4.0f, 1e-3f);
+  EXPECT_NEAR(Pos(coin).y, -4.5f + 0.25f, 0.02f);
+}
 
 TEST_F(Bodies, PoolingInsideAContactHandlerIsAppliedAfterTheDispatch) {
   GameObject* zone = Wall("Shooter", {0, 0}, {2, 2}, true);
