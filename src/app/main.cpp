@@ -252,7 +252,8 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else {
-      engine::UseNullRendering(rt, width, height);
+      // Nothing looks at the frames: they are not drawn (the UI still lays out).
+      engine::UseNullRendering(rt, width, height).SetDrawsWanted(false);
     }
     headless.Start();
   }

@@ -101,6 +101,9 @@ class RenderBackend {
   [[nodiscard]] virtual void* NativeRenderer() { return nullptr; }
   // Waits for the display on Present (windows only); false when not supported.
   virtual bool SetVSync(bool /*on*/) { return false; }
+  // Whether anything reads what is drawn here. When not, the render system and the UI skip
+  // building the frame's draw calls (the layout still runs); only the null backend can say no.
+  [[nodiscard]] virtual bool WantsDraws() const { return true; }
 
   [[nodiscard]] const DrawStats& Stats() const { return stats; }
   void ResetStats() { stats = {}; }
@@ -165,6 +168,10 @@ class NullRenderBackend final : public RenderBackend {
   // Calls since the last Clear (a frame starts with one).
   [[nodiscard]] const std::vector<RecordedDraw>& Recorded() const { return recorded; }
   void SetRecording(bool on) { recording = on; }
+  // Off for runs in which nothing looks at the draw calls (the headless game): frames are
+  // then not drawn at all, only presented. On by default.
+  void SetDrawsWanted(bool on) { drawsWanted = on; }
+  [[nodiscard]] bool WantsDraws() const override { return drawsWanted; }
   [[nodiscard]] int Presents() const { return presents; }
   // The clip rectangle in force at each recorded call (null: none).
   [[nodiscard]] const std::vector<std::optional<Rect>>& RecordedClips() const { return clips; }
@@ -177,6 +184,7 @@ class NullRenderBackend final : public RenderBackend {
   void RecordRect(RecordedDraw::Kind kind, const Rect& rect, Color colour);
   int width, height;
   bool recording = true;
+  bool drawsWanted = true;
   int presents = 0;
   int live = 0;
   std::uint32_t nextId = 1;

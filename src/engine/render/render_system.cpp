@@ -141,7 +141,10 @@ bool RenderSystem::RenderFrame() {
     vertexScratch = std::move(ctx.vertices);
     indexScratch = std::move(ctx.indices);
   };
-  if (!cam) {
+  if (!backend->WantsDraws()) {
+    // Nobody reads the calls (the headless game): the world is not drawn; overlay passes
+    // still run (the UI lays out, a debug overlay keeps its state).
+  } else if (!cam) {
     b.Clear(Color::Black());
   } else {
     CameraView view = cam->View();

@@ -3,7 +3,9 @@
 // order through the main camera (clipped to its viewport; a partial viewport gets the
 // background and the rest of the output black), runs the overlay passes (UI canvas, debug overlay) in
 // priority order, and presents. With no backend set it draws nothing. A window's frame that
-// equals the one on screen is not drawn again (frame_cache.h).
+// equals the one on screen is not drawn again (frame_cache.h); a backend nobody reads
+// (`WantsDraws()` false: the headless game's null backend) gets no world drawn, only the
+// overlay passes (the UI then lays out without drawing).
 //   engine::UseOffscreenRendering(rt, 540, 960);  host.RunFrames(120);  engine::SaveScreenshot("out.png");
 //   int token = RenderSystem::Get().AddOverlayPass(100, [](RenderBackend& b) { ...draw UI... });
 // Also here: RegisterRenderTypes (components, the "Sprite" asset type, the .svg/.png loaders).

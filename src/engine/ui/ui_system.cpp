@@ -215,6 +215,12 @@ void UiSystem::UpdateLayout() {
 void UiSystem::Draw(RenderBackend& backend) {
   StatsScope stats(FrameStats::TryGet(), &FrameTimes::uiMs);
   UpdateLayout();
+  if (!backend.WantsDraws()) {
+    // Nothing reads the draw calls; the canvases still get their order, as drawing gives it.
+    for (Canvas* c : sorted) OrderWalk{c->DrawOrderKey()}.Walk(*c->GetGameObject());
+    lastDrawn = 0;
+    return;
+  }
   float toBackend = Screen::Width() > 0 ? static_cast<float>(backend.Width()) / static_cast<float>(Screen::Width()) : 1.0f;
   int drawn = 0;
   Vector2 origin = Canvas::Origin() * toBackend;

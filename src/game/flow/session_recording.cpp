@@ -389,7 +389,7 @@ ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOption
     }
   }
   engine::HeadlessHost headless(rt);
-  if (!window) engine::UseNullRendering(rt, width, height);
+  if (!window) engine::UseNullRendering(rt, width, height).SetDrawsWanted(false);  // no one looks at the frames
   engine::RenderSystem::Get().SetOutputSize(width, height);
   if (window) window->Start();
   else headless.Start();

@@ -133,7 +133,7 @@ SimulatedPlayer SimulatePlayer(const SimulationOptions& options) {
   publisher.answerOnMainThread = true;
   auto standIns = desktop::InstallDesktopStandIns(publisher);
   s.publisher = standIns.publisher.get();
-  engine::UseNullRendering(rt, 540, 960);
+  engine::UseNullRendering(rt, 540, 960).SetDrawsWanted(false);  // no one looks at the frames
   engine::HeadlessHost host(rt, kFrame);
   host.Start();
   engine::LoadScene(kGameScene);

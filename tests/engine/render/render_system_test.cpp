@@ -86,6 +86,31 @@ TEST_F(RenderSystemTest, NoBackendDrawsNothingAndNoCameraStillRunsOverlays) {
   EXPECT_EQ(Null().Presents(), 1);
 }
 
+// The headless game's backend: nothing reads it, so no world is drawn; overlay passes (the
+// UI's layout, a debug overlay's state) still run, and frames are still presented.
+TEST_F(RenderSystemTest, ABackendNobodyReadsGetsNoWorldButOverlaysRunAndDrawingResumesWhenWanted) {
+  MakeCamera(5.0f);
+  auto s = SolidSprite(kRed);
+  MakeSprite(s);
+  int overlayRuns = 0;
+  RenderSystem::Get().AddOverlayPass(0, [&](RenderBackend&) { ++overlayRuns; });
+  Null().SetDrawsWanted(false);
+  Step();
+  Step();
+  EXPECT_TRUE(Null().Recorded().empty());
+  EXPECT_EQ(RenderSystem::Get().LastFrameStats().DrawCalls(), 0);
+  EXPECT_EQ(RenderSystem::Get().LastDrawnRenderers(), 0);
+  EXPECT_EQ(Null().LiveTextures(), 0);  // nothing uploaded either
+  EXPECT_EQ(overlayRuns, 2);
+  EXPECT_EQ(Null().Presents(), 2);
+
+  Null().SetDrawsWanted(true);
+  Step();
+  EXPECT_EQ(DrawnTextures(), (std::vector<const Texture*>{s->GetTexture().get()}));
+  EXPECT_EQ(RenderSystem::Get().LastDrawnRenderers(), 1);
+  EXPECT_EQ(overlayRuns, 3);
+}
+
 TEST_F(RenderSystemTest, OverlayPassesRunByPriorityAndCanBeRemovedWhileRunning) {
   auto& rs = RenderSystem::Get();
   std::vector<std::string> ran;

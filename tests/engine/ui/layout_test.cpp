@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/render_system.h"
 #include "engine/ui/ui.h"
 #include "ui_fixture.h"
 
@@ -129,6 +130,34 @@ TEST_F(UiTest, VerticalGroupStacksChildrenAndFitsItsHeight) {
   ExpectRectNear(list->CanvasRect(), {0, 1920 - 255, 1080, 255});
   ExpectRectNear(rows[0]->CanvasRect(), {10, 1920 - 20 - 100, 1060, 100});
   ExpectRectNear(rows[2]->CanvasRect(), {10, 1920 - 20 - 100 - 5 - 100, 1060, 100});
+}
+
+// Frames nobody reads are not drawn, but the layout the game reads (and raycasts hit) is
+// still applied every frame, and texts are not rasterised until a frame is drawn.
+TEST_F(UiTest, UndrawnFramesStillLayOutAndDrawingResumesWhenWanted) {
+  NullRenderBackend& null = UseNullRendering(Rt(), 1080, 1920);
+  null.SetDrawsWanted(false);
+  auto* list = AddRect("List", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+  auto* group = list->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+  group->SetFitContent(true);
+  group->SetControlChildSize(true);
+  auto* row = AddRect("Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 100}, list->GetGameObject());
+  row->GetGameObject()->AddComponent<Image>()->SetColor(Color(1, 0, 0, 1));
+  auto* caption = AddRect("Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}, list->GetGameObject());
+  auto* text = caption->GetGameObject()->AddComponent<Text>();
+  text->SetText("12345");
+  Step();
+  ExpectRectNear(list->CanvasRect(), {0, 1920 - 200, 1080, 200});
+  ExpectRectNear(caption->CanvasRect(), {0, 1920 - 200, 1080, 100});
+  EXPECT_TRUE(null.Recorded().empty());
+  EXPECT_EQ(UiSystem::Get().LastDrawnGraphics(), 0);
+  EXPECT_EQ(text->RenderCount(), 0);
+
+  null.SetDrawsWanted(true);
+  Step();
+  EXPECT_EQ(UiSystem::Get().LastDrawnGraphics(), 2);
+  EXPECT_EQ(null.Stats().DrawCalls(), 2);  // the row's fill and the caption's text
+  EXPECT_EQ(text->RenderCount(), 1);
 }
 
 TEST_F(UiTest, HorizontalGroupCentresChildrenAcross) {

@@ -42,6 +42,8 @@ void RecordHeadless(const std::filesystem::path& file, int rounds, std::uint32_t
   publisher.autoClose = true;
   publisher.answerOnMainThread = true;
   auto standIns = desktop::InstallDesktopStandIns(publisher);
+  // Drawn, while the replay's frames are not: a matching replay also shows that not drawing
+  // changes nothing in play.
   engine::UseNullRendering(rt, 540, 960);
   engine::HeadlessHost host(rt);
   host.Start();
