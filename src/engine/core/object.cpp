@@ -114,11 +114,18 @@ Affine2D Transform::LocalMatrix() const {
 }
 
 Affine2D Transform::WorldMatrix() const {
-  if (worldEpoch == epoch) return world;
+  if (!worldDirty && worldEpoch == epoch) return world;
   Transform* p = Parent();
   world = p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
   worldEpoch = epoch;
+  worldDirty = false;
   return world;
+}
+
+void Transform::MarkSubtreeDirty() {
+  worldDirty = true;
+  if (GameObject* go = GetGameObject())
+    for (auto& ch : go->Children()) ch->GetTransform()->MarkWorldDirty();
 }
 
 Vector3 Transform::Position() const {
@@ -260,7 +267,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Scene* scene = go->GetScene();
   go->parent = target;
-  Transform::Changed();
+  MarkSubtreeDirty();
   if (target) {
     target->children.push_back(std::move(owned));
     GameObject::SetSceneRecursive(*go, target->GetScene());
@@ -281,7 +288,7 @@ void Transform::Fields(FieldVisitor& v) {
   v("position", localPosition);
   v("rotation", localEuler);
   v("scale", localScale);
-  Changed();  // read from a template or scene
+  MarkSubtreeDirty();  // read from a template or scene
 }
 
 // ---- GameObject --------------------------------------------------------------------
@@ -317,7 +324,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   assert(child && !child->scene && !child->parent && "AddChild: the child must be detached");
   GameObject* go = child.get();
   go->parent = this;
-  Transform::Changed();
+  go->transform->MarkSubtreeDirty();
   children.push_back(std::move(child));
   SetSceneRecursive(*go, scene);
   if (go->ActiveInHierarchy()) go->RunActivate();

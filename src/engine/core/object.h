@@ -240,17 +240,17 @@ class Transform final : public Component {
   [[nodiscard]] Vector3 LocalPosition() const { return localPosition; }
   void SetLocalPosition(Vector3 p) {
     localPosition = p;
-    ++epoch;
+    MarkWorldDirty();
   }
   [[nodiscard]] Vector3 LocalEulerAngles() const { return localEuler; }
   void SetLocalEulerAngles(Vector3 e) {
     localEuler = e;
-    ++epoch;
+    MarkWorldDirty();
   }
   [[nodiscard]] Vector3 LocalScale() const { return localScale; }
   void SetLocalScale(Vector3 s) {
     localScale = s;
-    ++epoch;
+    MarkWorldDirty();
   }
 
   // World placement (world units, degrees). Setting it keeps the parent unchanged.
@@ -281,18 +281,27 @@ class Transform final : public Component {
 
   void Fields(FieldVisitor& v) override;
 
-  // Any placement or parent changed somewhere: cached world matrices are stale. Called by
-  // every setter and by the object tree when it moves an object; not for game code.
+  // Every cached world matrix is stale (something moved that the tree cannot see); not for
+  // game code: placement setters and the object tree mark what they change themselves.
   static void Changed() { ++epoch; }
 
  private:
-  // World matrices are cached until the next change of any transform (drawing asks for
-  // thousands between two changes), the rotation's sines until this one's angles or
-  // scale change.
+  friend class GameObject;
+  friend class Scene;
+  // World matrices are cached per transform until its own placement, its parent or an
+  // ancestor's placement changes: a change marks the transform and everything below it (a
+  // marked transform's subtree is already marked, so marking stops there). Physics moving
+  // a hundred coins then leaves every other cached matrix valid. The rotation's sines are
+  // cached until this one's angles or scale change.
+  void MarkWorldDirty() {
+    if (!worldDirty) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
   static inline std::uint64_t epoch = 1;
   Vector3 localPosition{};
   Vector3 localEuler{};
   Vector3 localScale{1, 1, 1};
+  mutable bool worldDirty = true;
   mutable std::uint64_t worldEpoch = 0;
   mutable Affine2D world;
   mutable bool linearValid = false;

@@ -11,7 +11,7 @@ Scene::~Scene() { Clear(); }
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
   GameObject* raw = go.get();
   raw->parent = nullptr;
-  Transform::Changed();
+  raw->GetTransform()->MarkSubtreeDirty();
   GameObject::SetSceneRecursive(*raw, this);
   roots.push_back(std::move(go));
   return raw;

@@ -164,6 +164,69 @@ TEST_F(ObjectTest, SetParentKeepsTheWorldPlacement) {
   EXPECT_NEAR(child->GetTransform()->Position().x, 1.0, 1e-5);
 }
 
+// World matrices are cached per transform; a change anywhere up the chain, a reparenting
+// or an object joining the tree must reach every transform below it. A seeded run of moves,
+// reparentings and reads over a small forest, each read checked against the product of
+// local matrices up the chain.
+TEST_F(ObjectTest, CachedWorldMatricesFollowEveryChangeUpTheChain) {
+  auto fromScratch = [](const Transform* t) {
+    Affine2D m = t->LocalMatrix();
+    for (const Transform* p = t->Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
+    return m;
+  };
+  std::vector<Transform*> all;
+  for (int i = 0; i < 8; ++i) all.push_back(GameObject::Create("T" + std::to_string(i))->GetTransform());
+  // A chain 0-1-2-3 and a pair 4-5; 6 and 7 stay roots for now.
+  for (int i = 1; i < 4; ++i) all[static_cast<std::size_t>(i)]->SetParent(all[static_cast<std::size_t>(i - 1)], false);
+  all[5]->SetParent(all[4], false);
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  int checked = 0;
+  for (int step = 0; step < 3000; ++step) {
+    Transform* t = all[static_cast<std::size_t>(next(8))];
+    float v = static_cast<float>(next(200) - 100) * 0.05f;
+    switch (next(7)) {
+      case 0: t->SetLocalPosition({v, -v * 0.5f, v * 0.1f}); break;
+      case 1: t->SetLocalEulerAngles({0, 0, v * 30.0f}); break;
+      case 2: t->SetLocalScale({1.0f + v * 0.1f, 1.0f - v * 0.05f, 1}); break;
+      case 3: t->SetPosition({v, v, 0}); break;
+      case 4: {
+        Transform* parent = all[static_cast<std::size_t>(next(8))];
+        if (parent == t || parent->IsChildOf(t)) parent = nullptr;
+        t->SetParent(parent, next(2) == 0);
+        break;
+      }
+      default: {
+        // Reads of one transform, or of a whole chain bottom-up, fill the caches.
+        const Affine2D got = t->WorldMatrix(), want = fromScratch(t);
+        ASSERT_NEAR(got.a, want.a, 1e-3f) << "step " << step;
+        ASSERT_NEAR(got.b, want.b, 1e-3f) << "step " << step;
+        ASSERT_NEAR(got.c, want.c, 1e-3f) << "step " << step;
+        ASSERT_NEAR(got.d, want.d, 1e-3f) << "step " << step;
+        ASSERT_NEAR(got.tx, want.tx, 1e-2f) << "step " << step;
+        ASSERT_NEAR(got.ty, want.ty, 1e-2f) << "step " << step;
+        ASSERT_NEAR(got.z, want.z, 1e-3f) << "step " << step;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 500);
+  // An object built detached and then added below a moved parent is placed from it.
+  all[0]->SetParent(nullptr, false);
+  all[0]->SetLocalPosition({10, 0, 0});
+  all[0]->SetLocalEulerAngles({});
+  all[0]->SetLocalScale({1, 1, 1});
+  (void)all[0]->WorldMatrix();
+  auto detached = GameObject::CreateDetached("D");
+  detached->GetTransform()->SetLocalPosition({1, 2, 0});
+  (void)detached->GetTransform()->WorldMatrix();  // cached as a root of its own
+  GameObject* added = all[0]->GetGameObject()->AddChild(std::move(detached));
+  EXPECT_NEAR(added->GetTransform()->Position().x, 11.0f, 1e-4f);
+}
+
 TEST_F(ObjectTest, FindByNameAndPathAndTags) {
   GameObject* root = GameObject::Create("Root");
   GameObject* a = GameObject::Create("A");
