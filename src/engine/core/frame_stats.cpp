@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/core/runtime.h"
@@ -24,18 +25,31 @@ double FrameStats::ThreadCpuMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+double FrameStats::PhaseClockMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 void FrameStats::SetAllocationCounter(AllocationCounter counter) { gCounter.store(counter); }
 
 void FrameStats::BeginFrame(long long frameNumber) {
   current = FrameTimes{};
   current.frame = frameNumber;
   frameStart = ThreadCpuMs();
+  frameWallStart = PhaseClockMs();
   AllocationCounter c = gCounter.load();
   allocationsAtStart = c ? c() : 0;
 }
 
 void FrameStats::EndFrame() {
   current.totalMs = ThreadCpuMs() - frameStart;
+  // Phases were timed on the wall clock; the share of it this thread ran turns them into
+  // CPU time (a thread preempted inside a phase spreads that loss over all of them).
+  const double wall = PhaseClockMs() - frameWallStart;
+  const double cpuShare = wall > 0 ? std::min(1.0, current.totalMs / wall) : 1.0;
+  for (double FrameTimes::*phase : {&FrameTimes::physicsMs, &FrameTimes::box2dMs, &FrameTimes::uiMs, &FrameTimes::drawMs})
+    current.*phase *= cpuShare;
   // The UI pass runs inside rendering; drawing is what rendering spent besides it.
   current.drawMs = current.drawMs > current.uiMs ? current.drawMs - current.uiMs : 0.0;
   current.updateMs = current.totalMs - current.physicsMs - current.uiMs - current.drawMs;

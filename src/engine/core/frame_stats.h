@@ -4,7 +4,10 @@
 // pass) and drawing (the rest of rendering), and the heap allocations of the frame when the
 // program counts them.
 //   FrameStats::Get().SetEnabled(true);  rt.Step(dt);  const FrameTimes& t = FrameStats::Get().Last();
-// Off by default; while off, the frame pays one flag test per phase.
+// Off by default; while off, the frame pays one flag test per phase. While on, the frame's
+// thread CPU time is read twice (a system call each, about half a microsecond) and the
+// phases are timed on the monotonic clock (tens of nanoseconds) and scaled by the frame's
+// CPU over its wall time, so measuring costs the frame little next to what it measures.
 // Does not do: write files (the command line does), or count allocations itself (a
 // program that replaces malloc hands in its counter).
 #pragma once
@@ -31,6 +34,8 @@ class FrameStats {
   [[nodiscard]] static FrameStats* TryGet();
   // CPU time of the calling thread in milliseconds.
   [[nodiscard]] static double ThreadCpuMs();
+  // The monotonic clock in milliseconds, what phases are timed with.
+  [[nodiscard]] static double PhaseClockMs();
 
   void SetEnabled(bool on) { enabled = on; }
   [[nodiscard]] bool Enabled() const { return enabled; }
@@ -49,19 +54,20 @@ class FrameStats {
 
  private:
   bool enabled = false;
-  double frameStart = 0;
+  double frameStart = 0, frameWallStart = 0;
   std::uint64_t allocationsAtStart = 0;
   FrameTimes current, last;
   std::function<void(const FrameTimes&)> sink;
 };
 
-// Adds the thread CPU time of its scope to one field of the current frame, when enabled.
+// Adds the time of its scope to one field of the current frame, when enabled (the frame's
+// end turns it into CPU time).
 class StatsScope {
  public:
   StatsScope(FrameStats* stats, double FrameTimes::*field)
-      : stats(stats && stats->Enabled() ? stats : nullptr), field(field), start(this->stats ? FrameStats::ThreadCpuMs() : 0) {}
+      : stats(stats && stats->Enabled() ? stats : nullptr), field(field), start(this->stats ? FrameStats::PhaseClockMs() : 0) {}
   ~StatsScope() {
-    if (stats) stats->Current().*field += FrameStats::ThreadCpuMs() - start;
+    if (stats) stats->Current().*field += FrameStats::PhaseClockMs() - start;
   }
   StatsScope(const StatsScope&) = delete;
   StatsScope& operator=(const StatsScope&) = delete;
