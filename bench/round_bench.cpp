@@ -2,6 +2,9 @@
 // real time one round at level 0 plays (every coin simulated until the last is gone), and
 // the CPU time of the busiest frame while 300 coins are live, against the 16.67 ms budget
 // of a 60 Hz frame. Goals: at least 1000 times real time; the busiest frame under 25 %.
+// The round figures come twice: as `pinata-pop --headless` plays (frames not drawn, since
+// nothing looks at them) and, for reference, with every frame's draw calls built and
+// recorded on the null backend (what a window pays before its pixels: the *Drawn ones).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -27,6 +30,18 @@
 #include "game/flow/register_all.h"
 #include "game/progress/player.h"
 
+// Under callgrind (`valgrind --tool=callgrind bench_round_bench --benchmark_filter=Steady`)
+// each measured round is dumped to a profile of its own (callgrind.out.PID.N); without
+// valgrind's header the markers do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MEASURED_BEGIN() CALLGRIND_ZERO_STATS
+#define MEASURED_END() CALLGRIND_DUMP_STATS_AT("measured round")
+#else
+#define MEASURED_BEGIN() (void)0
+#define MEASURED_END() (void)0
+#endif
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -38,8 +53,9 @@ double ThreadCpuMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// The game as `pinata-pop --headless` runs it: a null render backend (draw lists are still
-// built), in-memory preferences, the game scene.
+// The game as `pinata-pop --headless` runs it: a null render backend, in-memory
+// preferences, the game scene; `drawn`: the frames' draw calls are built and recorded (the
+// headless game skips them).
 struct Session {
   engine::Runtime rt;
   engine::HeadlessHost host;
@@ -51,9 +67,9 @@ struct Session {
     o.clock = std::make_unique<engine::FakeClock>();
     return o;
   }
-  Session() : rt(Options()), host(rt, kFrame) {
+  explicit Session(bool drawn = true) : rt(Options()), host(rt, kFrame) {
     game::RegisterAllTypes();
-    engine::UseNullRendering(rt, 1080, 1920);
+    engine::UseNullRendering(rt, 1080, 1920).SetDrawsWanted(drawn);
     engine::RenderSystem::Get().SetOutputSize(1080, 1920);
     engine::Screen::SetSize(1080, 1920);
     host.Start();
@@ -75,22 +91,24 @@ struct Session {
   }
 };
 
-void BM_WholeRoundLevel0(benchmark::State& state) {
+void WholeRoundLevel0(benchmark::State& state, bool drawn) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   double simulated = 0.0, wall = 0.0;
   int rounds = 0, won = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto session = std::make_unique<Session>();
+    auto session = std::make_unique<Session>(drawn);
     game::AutoplayBot* bot = game::StartAutoplay(nullptr);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     int frames = 0;
+    MEASURED_BEGIN();
     // Until the arena reports the round: the last coin of the burst has gone.
     while (session->Arena()->RoundsFinished() == 0 && frames < 60 * 120) {
       session->host.Step();
       ++frames;
     }
+    MEASURED_END();
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += frames * static_cast<double>(kFrame);
     ++rounds;
@@ -104,7 +122,10 @@ void BM_WholeRoundLevel0(benchmark::State& state) {
   state.counters["round_seconds"] = simulated / rounds;
   state.counters["won"] = static_cast<double>(won) / rounds;
 }
+void BM_WholeRoundLevel0(benchmark::State& state) { WholeRoundLevel0(state, false); }
+void BM_WholeRoundLevel0Drawn(benchmark::State& state) { WholeRoundLevel0(state, true); }
 BENCHMARK(BM_WholeRoundLevel0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeRoundLevel0Drawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BusiestFrame300Coins(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -156,12 +177,12 @@ BENCHMARK(BM_BusiestFrame300Coins)->Unit(benchmark::kMillisecond)->Iterations(3)
 // and sounds loaded, pools filled): the steady speed of play, against real time, and how
 // the frame's CPU time compares with Box2D's own step in the same frames.
 // Goals: at least 1000 times real time; frame CPU at most twice Box2D's.
-void BM_SteadyRoundLevel0(benchmark::State& state) {
+void SteadyRoundLevel0(benchmark::State& state, bool drawn) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   double simulated = 0.0, cpu = 0.0, box2d = 0.0, frameCpu = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto session = std::make_unique<Session>();
+    auto session = std::make_unique<Session>(drawn);
     game::StartAutoplay(nullptr);
     game::Arena* arena = session->Arena();
     // The first round, then level 0 again for the measured one.
@@ -173,12 +194,14 @@ void BM_SteadyRoundLevel0(benchmark::State& state) {
     state.ResumeTiming();
     int frames = 0;
     double t0 = ThreadCpuMs();
+    MEASURED_BEGIN();
     while (arena->RoundsFinished() < 2 && frames < 60 * 120) {
       session->host.Step();
       ++frames;
       box2d += stats.Last().box2dMs;
       frameCpu += stats.Last().totalMs;
     }
+    MEASURED_END();
     cpu += ThreadCpuMs() - t0;
     simulated += frames * static_cast<double>(kFrame);
     state.PauseTiming();
@@ -188,7 +211,10 @@ void BM_SteadyRoundLevel0(benchmark::State& state) {
   state.counters["times_real_time"] = simulated * 1e3 / cpu;
   state.counters["frame_per_box2d"] = box2d > 0 ? frameCpu / box2d : 0.0;
 }
+void BM_SteadyRoundLevel0(benchmark::State& state) { SteadyRoundLevel0(state, false); }
+void BM_SteadyRoundLevel0Drawn(benchmark::State& state) { SteadyRoundLevel0(state, true); }
 BENCHMARK(BM_SteadyRoundLevel0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SteadyRoundLevel0Drawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The frame that pops a burst of 100 coins against the median frame while those 100 are
 // live (thread CPU time). Goal: at most 1.5 times.

@@ -26,7 +26,8 @@ def load(build, name):
 
 def counter(build, name, bench, key):
     """The median over repetitions when there are several, else the single run."""
-    runs = [b for b in load(build, name) if b.get("run_name", b.get("name", "")).startswith(bench)]
+    # The benchmark's own name: "BM_X/iterations:5" is BM_X, "BM_XDrawn" is not.
+    runs = [b for b in load(build, name) if b.get("run_name", b.get("name", "")).split("/")[0] == bench]
     if not runs:
         return None
     medians = [b for b in runs if b.get("aggregate_name") == "median"]
@@ -90,6 +91,13 @@ def main():
          c("window_bench", "BM_WindowSession20Rounds", "frames_over_16_7ms"), "", "0", lambda v: v == 0),
         ("frame CPU / Box2D's own step, same round",
          c("round_bench", "BM_SteadyRoundLevel0", "frame_per_box2d"), "x", "<= 2", lambda v: v <= 2),
+        # The same with every frame's draw calls built, as a window pays before its pixels.
+        ("  fresh-session round, times real time, frames drawn",
+         c("round_bench", "BM_WholeRoundLevel0Drawn", "times_real_time"), "x", "report", None),
+        ("  warm-session round, times real time (CPU), frames drawn",
+         c("round_bench", "BM_SteadyRoundLevel0Drawn", "times_real_time"), "x", "report", None),
+        ("  frame CPU / Box2D's own step, frames drawn",
+         c("round_bench", "BM_SteadyRoundLevel0Drawn", "frame_per_box2d"), "x", "report", None),
         ("CPU of an idle menu window under Xvfb",
          c("window_bench", "BM_IdleMenuWindow", "cpu_percent_of_core"), "% of a core", "<= 15", lambda v: v <= 15),
         ("peak memory, window session of 20 rounds",
