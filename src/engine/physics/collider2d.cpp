@@ -169,10 +169,17 @@ Collider2D::Placement Collider2D::ComputePlacement(const Rigidbody2D* rb) const 
   return p;
 }
 
+bool Collider2D::Rehomed() const {
+  // With the body on its own object a new parent changes nothing but maybe the scale, which
+  // the placement compares (a pooled copy rests under its pool and comes back from there).
+  if (attachedBody && attachedBody->GetGameObject() == GetGameObject()) return false;
+  return builtParent != GetGameObject()->Parent();
+}
+
 bool Collider2D::NeedsRebuild() const { return NeedsRebuild(ComputePlacement(attachedBody)); }
 
 bool Collider2D::NeedsRebuild(const Placement& now) const {
-  if (shapeDirty || builtTrigger != isTrigger || builtParent != GetGameObject()->Parent()) return true;
+  if (shapeDirty || builtTrigger != isTrigger || Rehomed()) return true;
   const Placement& was = builtPlacement;
   const float tol = 1e-5f;
   return !(Near(now.scale.x, was.scale.x, tol) && Near(now.scale.y, was.scale.y, tol) &&
@@ -267,8 +274,7 @@ void Collider2D::Sync() {
   }
   // Only the geometry changed (a scale flip, an offset): reshape the fixtures in place, so
   // touching contacts carry on instead of ending and beginning again.
-  bool sameHome = IsBuilt() && home == target && attachedBody == rb && builtTrigger == isTrigger &&
-                  builtParent == GetGameObject()->Parent();
+  bool sameHome = IsBuilt() && home == target && attachedBody == rb && builtTrigger == isTrigger && !Rehomed();
   if (sameHome && Reshape(pieces)) {
     builtPlacement = place;
     shapeDirty = false;

@@ -114,6 +114,8 @@ class Collider2D : public PhysicsComponent {
   };
   [[nodiscard]] Placement ComputePlacement(const Rigidbody2D* rb) const;
   [[nodiscard]] bool NeedsRebuild() const;
+  // Moved in the hierarchy in a way that may change the body it belongs to.
+  [[nodiscard]] bool Rehomed() const;
   [[nodiscard]] bool NeedsRebuild(const Placement& now) const;
 
   bool isTrigger = false;

@@ -122,17 +122,25 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   }
 }
 
+// A body waiting to go on is where its Transform is: it goes there when it enters.
 Vector2 Rigidbody2D::Position() const {
-  if (body) return FromB2(body->GetPosition());
+  if (body && enableIndex < 0) return FromB2(body->GetPosition());
   Vector3 p = GetTransform()->Position();
   return {p.x, p.y};
 }
 
 float Rigidbody2D::Rotation() const {
-  return body ? body->GetAngle() * mathf::Rad2Deg : GetTransform()->EulerAngles().z;
+  return body && enableIndex < 0 ? body->GetAngle() * mathf::Rad2Deg : GetTransform()->EulerAngles().z;
 }
 
-Vector2 Rigidbody2D::WorldCenterOfMass() const { return body ? FromB2(body->GetWorldCenter()) : Position(); }
+Vector2 Rigidbody2D::WorldCenterOfMass() const {
+  if (!body) return Position();
+  if (enableIndex < 0) return FromB2(body->GetWorldCenter());
+  // The centre's offset from the origin turns with the body.
+  Vector2 local = FromB2(body->GetLocalCenter());
+  float a = Rotation() * mathf::Deg2Rad;
+  return Position() + Vector2{std::cos(a) * local.x - std::sin(a) * local.y, std::sin(a) * local.x + std::cos(a) * local.y};
+}
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   if (bodyType != RigidbodyType2D::Dynamic) return;
@@ -153,10 +161,15 @@ void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMod
     AddForce(force, mode);
     return;
   }
-  if (mode == ForceMode2D::Impulse) {
+  if (mode == ForceMode2D::Impulse && enableIndex < 0) {
     body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
+  } else if (mode == ForceMode2D::Impulse) {
+    // Not in Box2D's place yet: the lever arm from where it will enter.
+    Vector2 r = worldPoint - WorldCenterOfMass();
+    body->ApplyLinearImpulseToCenter(ToB2(force), true);
+    body->ApplyAngularImpulse(r.x * force.y - r.y * force.x, true);
   } else {
-    Vector2 r = worldPoint - FromB2(body->GetWorldCenter());
+    Vector2 r = worldPoint - WorldCenterOfMass();
     pendingForce += force;
     pendingTorque += r.x * force.y - r.y * force.x;
   }
@@ -254,7 +267,6 @@ void Rigidbody2D::Sync() {
     // On just before the next step or query (EnableNow), where the code that took it
     // placed it.
     if (!body->IsEnabled() && enableIndex < 0) {
-      PushPose();  // reads where it is now until then, as a body switched on at once would
       enableIndex = static_cast<int>(w.enabling.size());
       w.enabling.push_back(this);
     }

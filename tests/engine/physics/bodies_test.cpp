@@ -130,7 +130,7 @@ TEST_F(Bodies, PooledObjectLeavesTheWorldWhileInactiveAndComesBackAtRestWhereItW
 // A pooled coin resting off the world, changed while off, then taken again: it must come back
 // as it is now, whichever of its collider and body comes first on the object, without making
 // its shape again (kept, or reshaped in place when it changed).
-enum class WhileOff { Nothing, ColliderOff, Bigger, IgnoredLayer };
+enum class WhileOff { Nothing, ColliderOff, Bigger, IgnoredLayer, UnderThePool };
 struct RestCase {
   bool colliderFirst;
   WhileOff change;
@@ -164,6 +164,7 @@ TEST_P(RestingCopies, ComeBackAsTheyAreNow) {
       Physics2D::IgnoreLayerCollision(0, 6);
       coin->SetLayer(6);
       break;
+    case WhileOff::UnderThePool: coin->GetTransform()->SetParent(Make("Pool", {0, 0})->GetTransform()); break;
   }
   coin->GetTransform()->SetPosition({2, 0, 0});
   coin->SetActive(true);
@@ -187,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, RestingCopies,
                                            RestCase{true, WhileOff::Bigger, -4.0f},
                                            RestCase{false, WhileOff::Bigger, -4.0f},
                                            RestCase{true, WhileOff::IgnoredLayer, NAN},
-                                           RestCase{false, WhileOff::IgnoredLayer, NAN}));
+                                           RestCase{false, WhileOff::IgnoredLayer, NAN},
+                                           RestCase{true, WhileOff::UnderThePool, -4.25f},
+                                           RestCase{false, WhileOff::UnderThePool, -4.25f}));
 
 // A pool switches a copy on where it rested and its preparation places it afterwards: the
 // copy enters the world only where it was placed, and one put back before the next step
@@ -209,8 +212,8 @@ TEST_F(Bodies, CopyTakenThenPlacedEntersTheWorldWhereItWasPlacedOnly) {
 
   coin->SetActive(true);
   EXPECT_TRUE(rb->IsSimulated());
-  EXPECT_EQ(rb->Position(), (Vector2{0, 8}));  // where it is until the next exchange
   coin->GetTransform()->SetPosition({4, 0, 0});
+  EXPECT_EQ(rb->Position(), (Vector2{4, 0}));
   rb->AddForce({0, 1}, ForceMode2D::Impulse);
   EXPECT_EQ(Physics2D::OverlapPoint({4, 0}), coin->GetComponent<Collider2D>());
   Frames(180);
