@@ -181,6 +181,7 @@ bool Collider2D::NeedsRebuild() const { return NeedsRebuild(ComputePlacement(att
 bool Collider2D::NeedsRebuild(const Placement& now) const {
   if (shapeDirty || builtTrigger != isTrigger || Rehomed()) return true;
   const Placement& was = builtPlacement;
+  if (now == was) return false;  // the usual answer, without the tolerances
   const float tol = 1e-5f;
   return !(Near(now.scale.x, was.scale.x, tol) && Near(now.scale.y, was.scale.y, tol) &&
            Near(now.position.x, was.position.x, tol) && Near(now.position.y, was.position.y, tol) &&

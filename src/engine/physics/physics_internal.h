@@ -32,6 +32,49 @@ inline void ReadPose(const Transform* t, Vector2& position, float& angle) {
   }
 }
 
+// The world matrix of the parent last asked for, for a pass over many bodies that share one
+// (the copies of a pool rest and play under it): each Transform's world pose then costs one
+// product instead of a walk up its parents after every write. Poses come out exactly as
+// Transform::Position computes them. Valid while no transform above the parent changes:
+// Forget() after writing a transform that has children.
+class ParentFrame {
+ public:
+  const Affine2D& World(const Transform* parent) {
+    if (parent != cached) {
+      cached = parent;
+      world = parent->WorldMatrix();
+      hasInverse = false;
+    }
+    return world;
+  }
+  const Affine2D& Inverse(const Transform* parent) {
+    World(parent);
+    if (!hasInverse) {
+      inverse = world.Inverse();
+      hasInverse = true;
+    }
+    return inverse;
+  }
+  void Forget() { cached = nullptr; }
+
+ private:
+  const Transform* cached = nullptr;
+  Affine2D world, inverse;
+  bool hasInverse = false;
+};
+
+// ReadPose through a ParentFrame.
+inline void ReadPose(const Transform* t, Vector2& position, float& angle, ParentFrame& frame) {
+  const Transform* parent = t->Parent();
+  if (!parent) {
+    ReadPose(t, position, angle);
+    return;
+  }
+  Affine2D m = frame.World(parent) * t->LocalMatrix();
+  position = {m.tx, m.ty};
+  angle = t->EulerAngles().z;
+}
+
 inline Collider2D* ColliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }

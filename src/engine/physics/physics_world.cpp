@@ -184,6 +184,8 @@ void PhysicsWorld::Impl::EnableWaiting() {
 }
 
 void PhysicsWorld::Impl::PushPoses() {
+  // Plain reads: nothing moved since the frame was drawn, so the world matrices cached then
+  // still hold.
   for (Rigidbody2D* rb : bodies) {
     if (!rb->body->IsEnabled()) continue;
     rb->PushPose();
@@ -234,6 +236,7 @@ void PhysicsWorld::Impl::PrepareMoves(float dt) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+  ParentFrame frame;
   for (Rigidbody2D* rb : bodies) {
     b2Body* b = rb->body;
     if (!b->IsEnabled()) continue;
@@ -258,12 +261,18 @@ void PhysicsWorld::Impl::WriteBack() {
       rb->syncedPosition = p;
       rb->syncedAngle = a;
     } else {
-      Vector3 wp = t->Position();
+      // SetPosition({p, world z}) and SetEulerAngles as Transform does them, with the
+      // parent's matrix read once for all the bodies under it.
+      const Transform* parent = t->Parent();
+      const float wz = (frame.World(parent) * t->LocalMatrix()).z;
+      const Affine2D& inv = frame.Inverse(parent);
+      Vector2 l = inv.Apply(p);
+      t->SetLocalPosition({l.x, l.y, wz + inv.z});
       Vector3 we = t->EulerAngles();
-      t->SetPosition({p.x, p.y, wp.z});
       t->SetEulerAngles({we.x, we.y, a});
+      if (t->ChildCount() > 0) frame.Forget();  // it may be the parent of bodies still to come
       // What the transform reads back, so the next push sees no move.
-      ReadPose(t, rb->syncedPosition, rb->syncedAngle);
+      ReadPose(t, rb->syncedPosition, rb->syncedAngle, frame);
     }
   }
 }
