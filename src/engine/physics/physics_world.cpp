@@ -270,10 +270,10 @@ void PhysicsWorld::Impl::WriteBack() {
       t->SetLocalPosition({l.x, l.y, wz + inv.z});
       Vector3 we = t->EulerAngles();
       t->SetEulerAngles({we.x, we.y, a});
-      if (t->ChildCount() > 0) frame.Forget();  // it may be the parent of bodies still to come
       // What the transform reads back, so the next push sees no move.
       ReadPose(t, rb->syncedPosition, rb->syncedAngle, frame);
     }
+    if (t->ChildCount() > 0) frame.Forget();  // it may be above bodies still to come
   }
 }
 

@@ -84,6 +84,32 @@ TEST_F(Bodies, BodyUnderAParentFollowsInWorldSpaceAndWritesBackThroughTheParent)
   EXPECT_NEAR(Pos(child).x, 5.0f, 1e-4f);
 }
 
+// Bodies written back in one pass, one of them the parent of another that comes after it:
+// the child is written through where its parent has just been put. (One written before its
+// parent moves on with it, as any child of a moved Transform does.)
+TEST_F(Bodies, ABodyUnderABodyWrittenBeforeItIsPlacedThroughItsNewPlace) {
+  GameObject* crate = Make("Crate", {0, 0});
+  crate->GetTransform()->SetEulerAngles({0, 0, 30});
+  GameObject* before = Ball("Before", {1, 0});
+  before->GetTransform()->SetParent(crate->GetTransform());
+  auto* rb = crate->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0.0f);
+  rb->SetVelocity({3, 0});
+  rb->SetAngularVelocity(90);
+  crate->AddComponent<BoxCollider2D>()->SetSize({0.2f, 0.2f});
+  GameObject* after = Ball("After", {-1, 0});
+  after->GetTransform()->SetParent(crate->GetTransform());
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    for (GameObject* go : {crate, after}) {
+      Vector2 body = go->GetComponent<Rigidbody2D>()->Position();
+      EXPECT_NEAR(Pos(go).x, body.x, 1e-4f) << go->Name() << " frame " << i;
+      EXPECT_NEAR(Pos(go).y, body.y, 1e-4f) << go->Name() << " frame " << i;
+    }
+  }
+  EXPECT_GT(Pos(crate).x, 1.0f);
+}
+
 TEST_F(Bodies, MovePositionReachesTheTargetInOneStepAndPushesWhatIsInTheWay) {
   GameObject* pusher = Make("Pusher", {0, 0});
   auto* rb = pusher->AddComponent<Rigidbody2D>();
