@@ -55,7 +55,8 @@ PicturePrefetch* PicturePrefetch::TryGet() {
 void PicturePrefetch::Request(const std::string& assetPath) {
   if (assetPath.empty()) return;
   svgScale = mathf::Clamp(Runtime::Current().Module<SpriteImportSettings>().svgScale, 0.1f, 8.0f);
-  Collect(assetPath, 0);
+  std::set<std::filesystem::path> seen;
+  Collect(assetPath, 0, seen);
   std::lock_guard lock(mutex);
   if (!pictures.empty() && !worker.joinable()) worker = std::thread([this] { Run(); });
   changed.notify_all();
@@ -84,7 +85,7 @@ void PicturePrefetch::Run() {
   }
 }
 
-void PicturePrefetch::Collect(const std::string& assetPath, int depth) {
+void PicturePrefetch::Collect(const std::string& assetPath, int depth, std::set<std::filesystem::path>& seen) {
   // What the asset cache holds is decoded already (shared coins, effects, sounds).
   if (depth > kMaxDepth || AssetDatabase::IsLoaded(assetPath)) return;
   const std::filesystem::path file = assetsDir / assetPath;
@@ -96,7 +97,7 @@ void PicturePrefetch::Collect(const std::string& assetPath, int depth) {
     pictures.push_back(file);
     return;
   }
-  if (!IsJson(file) || !scanned.insert(file).second) return;
+  if (!IsJson(file) || !seen.insert(file).second) return;
   auto size = std::filesystem::file_size(file, ec);
   if (ec || size > kMaxJsonBytes) return;
   std::ifstream in(file, std::ios::binary);
@@ -108,7 +109,7 @@ void PicturePrefetch::Collect(const std::string& assetPath, int depth) {
   if (j.is_discarded()) return;
   ForEachString(j, [&](const std::string& s) {
     std::filesystem::path p(s);
-    if (p.is_relative() && (IsPicture(p) || IsJson(p))) Collect(s, depth + 1);
+    if (p.is_relative() && (IsPicture(p) || IsJson(p))) Collect(s, depth + 1, seen);
   });
 }
 

@@ -56,14 +56,15 @@ class PicturePrefetch {
     std::optional<Image> image;  // Done: the picture, or nothing when it did not decode
   };
   void Run();
-  void Collect(const std::string& assetPath, int depth);  // main thread
+  // Main thread. `seen`: JSON files read by this request (an asset named twice, or a
+  // cycle); a later request reads them again, since what they name may have left the cache.
+  void Collect(const std::string& assetPath, int depth, std::set<std::filesystem::path>& seen);
 
   std::filesystem::path assetsDir;
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::filesystem::path> pictures;  // files still to be decoded
   std::map<std::filesystem::path, Entry> entries;
-  std::set<std::filesystem::path> scanned;  // JSON files already read (main thread)
   float svgScale = 1.0f;                    // main thread
   bool stop = false;
   int busy = 0;  // items the worker holds outside the queues

@@ -75,5 +75,23 @@ TEST_F(PicturePrefetchTest, ReleasingATemplateDropsWhatNothingElseHolds) {
   EXPECT_TRUE(engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json"));  // loads again
 }
 
+// A level played again after its pictures left the cache (levels cycle) is prefetched
+// again: a template read by an earlier request is read anew.
+TEST_F(PicturePrefetchTest, ATemplateReleasedAfterAnEarlierRequestIsPrefetchedAgain) {
+  auto& prefetch = PicturePrefetch::Get();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    prefetch.Request("prefabs/thing.json");
+    prefetch.WaitIdle();
+    EXPECT_EQ(prefetch.ReadyCount(), 2);
+    auto thing = engine::AssetDatabase::Load<engine::Prefab>("prefabs/thing.json");
+    ASSERT_TRUE(thing);
+    EXPECT_EQ(prefetch.ReadyCount(), 0);  // both pictures taken from the prefetch
+    thing.reset();
+    EXPECT_EQ(engine::AssetDatabase::ReleaseUnused("prefabs/thing.json"), 4);  // template, sprite, two pictures
+    EXPECT_FALSE(engine::AssetDatabase::IsLoaded("sprites/quad.svg"));
+  }
+}
+
 }  // namespace
 }  // namespace render_testing
