@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cassert>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/frame_stats.h"
 #include "engine/core/log.h"
@@ -9,9 +13,23 @@
 namespace engine {
 namespace {
 Runtime* gCurrent = nullptr;
+
+// Large blocks (decoded pictures, text and glyph buffers) get mappings of their own, so a
+// freed one goes back to the system at once. glibc otherwise raises this threshold to the
+// largest block freed so far; from then on 7 MB backgrounds decoded on the prefetch thread
+// were carved from that thread's arena and stayed resident after being freed (41 MB of a
+// 111 MB headless peak). Play allocates nothing per frame, so the extra mapping calls cost
+// only when levels load.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+#endif
 }
+}  // namespace
 
 Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), previous(gCurrent), rng(options.seed) {
+  TuneAllocator();
   clock = options.clock ? std::move(options.clock) : std::make_unique<SystemClock>();
   gCurrent = this;
 }
