@@ -49,9 +49,13 @@ std::uint32_t RenderBackend::Resident(const Texture& texture) {
     r.backend->ReleaseTexture(r.id);
   }
   std::uint32_t id = 0;
-  if (!texture.Pixels().Empty()) {
-    id = UploadTexture(texture.Pixels(), previous);
+  if (texture.Width() > 0 && texture.Height() > 0) {
+    static const Image kNoPixels;
+    id = UploadTexture(ReadsPixels() ? texture.Pixels() : kNoPixels, previous);
     ++stats.uploads;
+    // The backend holds its own copy now (or needs none): a picture from a file lets its
+    // CPU pixels go, to be decoded again only if they are asked for.
+    if (id != 0) texture.ReleasePixels();
   } else if (previous != 0) {
     ReleaseTexture(previous);
   }

@@ -113,6 +113,9 @@ class RenderBackend {
   [[nodiscard]] const std::shared_ptr<int>& LifeToken() const { return life; }
   // Creates or replaces the native copy; returns its id (0: failed, logged).
   virtual std::uint32_t UploadTexture(const Image& image, std::uint32_t previous) = 0;
+  // Whether uploads read the pixels (the null backend keeps only an id and gets an empty
+  // picture, so a texture whose pixels were let go is not decoded again for it).
+  [[nodiscard]] virtual bool ReadsPixels() const { return true; }
   virtual void ReleaseTexture(std::uint32_t id) = 0;
   [[nodiscard]] virtual int LiveTextures() const = 0;
 
@@ -162,6 +165,7 @@ class NullRenderBackend final : public RenderBackend {
   [[nodiscard]] std::optional<Image> ReadPixels() override { return std::nullopt; }
 
   std::uint32_t UploadTexture(const Image& image, std::uint32_t previous) override;
+  [[nodiscard]] bool ReadsPixels() const override { return false; }
   void ReleaseTexture(std::uint32_t id) override;
   [[nodiscard]] int LiveTextures() const override { return live; }
 

@@ -202,6 +202,7 @@ std::shared_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file) {
   auto tex = Texture::FromImage(std::move(*img));
   // Raster size may round; the texture's own width fixes the real scale.
   tex->SetSourceScale(scale);
+  tex->SetSourceFile(file, scale);
   return std::make_shared<Sprite>(tex, Rect{}, Vector2{0.5f, 0.5f}, settings.pixelsPerUnit * scale);
 }
 

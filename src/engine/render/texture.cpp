@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/core/runtime.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
@@ -24,7 +25,9 @@ std::optional<Image> FromSurface(SDL_Surface* s, const std::string& name) {
     Log::Error("Render: '" + name + "' is too large (" + std::to_string(s->w) + "x" + std::to_string(s->h) + ")");
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  // SVG arrives in this format already: copy it once, not convert it first (a background
+  // is 7 MB a copy).
+  SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) {
     Log::Error("Render: cannot convert '" + name + "': " + SDL_GetError());
     return std::nullopt;
@@ -39,7 +42,7 @@ std::optional<Image> FromSurface(SDL_Surface* s, const std::string& name) {
                 static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
                 static_cast<std::size_t>(img.width) * 4);
   SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (rgba != s) SDL_FreeSurface(rgba);
   return img;
 }
 
@@ -84,12 +87,41 @@ std::shared_ptr<Texture> Texture::FromImage(Image pixels) { return std::make_sha
 
 void Texture::SetPixels(Image image) {
   pixels = std::move(image);
+  KeepSize();
+  sourceFile.clear();
   ++version;
 }
 
 void Texture::SwapPixels(Image& image) {
   std::swap(pixels, image);
+  KeepSize();
+  sourceFile.clear();
   ++version;
+}
+
+void Texture::SetSourceFile(std::filesystem::path file, float svgScale) {
+  sourceFile = std::move(file);
+  sourceFileScale = svgScale;
+}
+
+void Texture::ReleasePixels() const {
+  if (sourceFile.empty() || pixels.rgba.empty()) return;
+  pixels.rgba = {};  // gives the buffer back, not only its contents
+}
+
+const Image& Texture::Pixels() const {
+  if (!pixels.rgba.empty() || sourceFile.empty() || width <= 0 || height <= 0) return pixels;
+  std::optional<Image> again;
+  if (auto* prefetch = PicturePrefetch::TryGet()) again = prefetch->Take(sourceFile, sourceFileScale);
+  if (!again) again = LoadImageFile(sourceFile, sourceFileScale);
+  if (again && again->width == width && again->height == height) {
+    pixels = std::move(*again);
+  } else {
+    // Changed or gone since it was loaded: what backends and sprites know is this size.
+    Log::Error("Render: '" + sourceFile.string() + "' no longer decodes as it did; drawing it transparent");
+    pixels = Image::Filled(width, height, Color32{});
+  }
+  return pixels;
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> tex, engine::Rect r, Vector2 p, float ppu)

@@ -9,6 +9,9 @@
 //   {"type": "Sprite", "image": "sprites/shooter.svg", "pivot": [0.5, 0], "rect": [0, 0, 80, 160]}
 // A missing file is a quiet null; a file that does not decode logs one line and gives
 // null (no placeholder picture): renderers with no sprite draw nothing.
+// A texture loaded from a file remembers it: once a backend holds its copy (or needs none,
+// as the null backend), the CPU pixels are let go and decoded again only if asked for
+// (Pixels(), another backend), so a picture is kept once, not twice.
 // Does not do: atlases, mipmaps, compressed formats.
 #pragma once
 
@@ -32,18 +35,31 @@ class Texture final : public Asset {
   PINATA_TYPE(Texture)
  public:
   Texture() = default;
-  explicit Texture(Image pixels) : pixels(std::move(pixels)) {}
+  explicit Texture(Image pixels) : pixels(std::move(pixels)) { KeepSize(); }
   ~Texture() override;
 
   [[nodiscard]] static std::shared_ptr<Texture> FromImage(Image pixels);
-  [[nodiscard]] int Width() const { return pixels.width; }
-  [[nodiscard]] int Height() const { return pixels.height; }
-  [[nodiscard]] const Image& Pixels() const { return pixels; }
-  // Replaces the picture; backends upload it again before the next draw.
+  [[nodiscard]] int Width() const { return width; }
+  [[nodiscard]] int Height() const { return height; }
+  // The CPU picture; one that was let go is decoded again from its file first (main
+  // thread; a file that no longer decodes gives a transparent picture of the same size).
+  [[nodiscard]] const Image& Pixels() const;
+  // Replaces the picture; backends upload it again before the next draw. The texture no
+  // longer stands for its file.
   void SetPixels(Image image);
   // The same, trading buffers: `image` gets the old picture, so a caller that redraws
   // often keeps reusing two buffers instead of allocating one each time.
   void SwapPixels(Image& image);
+
+  // The picture file these pixels were decoded from, at `svgScale` (the sprite loader
+  // sets it); only a texture with a file can let its pixels go.
+  void SetSourceFile(std::filesystem::path file, float svgScale);
+  [[nodiscard]] const std::filesystem::path& SourceFile() const { return sourceFile; }
+  // Drops the CPU pixels of a texture with a file (backends call it once they hold their
+  // copy); size, version and residency stay. Does nothing to other textures.
+  void ReleasePixels() const;
+  // Whether the CPU pixels are in memory now.
+  [[nodiscard]] bool HoldsPixels() const { return !pixels.rgba.empty(); }
   [[nodiscard]] std::uint32_t Version() const { return version; }
   // Texture pixels per pixel of the source picture (the SVG raster scale; 1 for PNG).
   [[nodiscard]] float SourceScale() const { return sourceScale; }
@@ -67,7 +83,15 @@ class Texture final : public Asset {
   [[nodiscard]] Residency& GetResidency() const { return residency; }
 
  private:
-  Image pixels;
+  void KeepSize() {
+    width = pixels.width;
+    height = pixels.height;
+  }
+
+  mutable Image pixels;
+  int width = 0, height = 0;  // of the picture, also while its pixels are let go
+  std::filesystem::path sourceFile;
+  float sourceFileScale = 1.0f;
   std::uint32_t version = 1;
   float sourceScale = 1.0f;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;

@@ -181,6 +181,67 @@ TEST_F(SpriteAssetTest, JsonSpritePicksARectangleAndPivotAtAnyRasterScale) {
   EXPECT_TRUE(Near(img->At(125, 125), Color32{0, 0, 0, 255}));
 }
 
+// A picture from a file is kept once: its CPU pixels go when a backend holds its copy (or,
+// the null backend, needs none) and come back from the file, at the same raster scale,
+// when another backend or a caller asks for them.
+TEST_F(SpriteAssetTest, APictureFromAFileLetsItsPixelsGoOnceABackendHoldsIt) {
+  Rt().Module<SpriteImportSettings>().svgScale = 2.0f;
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  auto s = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(s);
+  const auto& tex = s->GetTexture();
+  EXPECT_TRUE(tex->HoldsPixels());
+  MakeCamera(1.0f);
+  MakeSprite(s);
+  auto frameShowsTheQuad = [&] {
+    Step();
+    auto img = RenderSystem::Get().Backend()->ReadPixels();
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(Near(img->At(75, 75), kRed));
+    EXPECT_TRUE(Near(img->At(125, 75), kBlue));
+    EXPECT_TRUE(Near(img->At(100, 125), kGreen));
+  };
+  ASSERT_TRUE(UseOffscreenRendering(Rt(), 200, 200));
+  frameShowsTheQuad();
+  EXPECT_FALSE(tex->HoldsPixels());
+  frameShowsTheQuad();  // drawn from the backend's copy
+  EXPECT_EQ(tex->Width(), 200);
+
+  ASSERT_TRUE(UseOffscreenRendering(Rt(), 200, 200));  // a new backend decodes it again
+  frameShowsTheQuad();
+  EXPECT_FALSE(tex->HoldsPixels());
+
+  UseNullRendering(Rt(), 200, 200);
+  Step();
+  EXPECT_FALSE(tex->HoldsPixels());  // recorded without decoding
+  EXPECT_TRUE(Near(tex->Pixels().At(150, 50), kBlue));
+  EXPECT_TRUE(tex->HoldsPixels());
+  EXPECT_EQ(log.Count("Render: "), 0);
+
+  // Made in code: nothing to decode them from, so they stay.
+  auto solid = SolidSprite(kRed);
+  MakeSprite(solid, {5, 5, 0});
+  Step();
+  EXPECT_TRUE(solid->GetTexture()->HoldsPixels());
+}
+
+TEST_F(SpriteAssetTest, APictureWhoseFileChangedSinceItsPixelsWentDrawsTransparentAtItsSize) {
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  auto s = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(s);
+  UseNullRendering(Rt(), 200, 200);
+  MakeCamera(1.0f);
+  MakeSprite(s);
+  Step();
+  ASSERT_FALSE(s->GetTexture()->HoldsPixels());
+  WriteAsset("sprites/quad.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)");
+  const Image& px = s->GetTexture()->Pixels();
+  EXPECT_EQ(px.width, 100);
+  EXPECT_EQ(px.height, 100);
+  EXPECT_EQ(px.At(50, 50), (Color32{}));
+  EXPECT_TRUE(log.Contains("no longer decodes"));
+}
+
 TEST_F(SpriteAssetTest, JsonSpriteOutsideItsPictureIsALoadError) {
   WriteAsset("sprites/quad.svg", kQuadSvg);
   WriteAsset("sprites/bad.json", R"({"type": "Sprite", "image": "sprites/quad.svg", "rect": [60, 0, 50, 50]})");
