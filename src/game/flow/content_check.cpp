@@ -62,22 +62,41 @@ void CheckArsenal() {
   if (!anyFree) Fail(Field(file, "weapons"), "needs a weapon of Price 0, owned from the first start");
 }
 
+// A level's background and pinata leave the cache once checked: a background's picture
+// is 7 MB, and holding every level's at start-up was the largest part of the game's peak
+// memory. The arena loads the current level's with the scene and has the next level's
+// decoded ahead (the picture prefetch), as it does for every level after the first.
+void ReleaseLevelTemplates(const LevelConfig& config) {
+  engine::AssetDatabase::ReleaseUnused(config.BackTemplate);
+  engine::AssetDatabase::ReleaseUnused(config.PinataTemplate);
+}
+
+bool IsLevelTemplate(const std::string& path) {
+  for (const LevelConfig& c : Levels::Instance().Configs())
+    if (c.BackTemplate == path || c.PinataTemplate == path) return true;
+  return false;
+}
+
+void CheckLevel(const LevelConfig& config, const std::string& file, const std::string& at) {
+  Template(config.BackTemplate, Field(file, at + ".BackTemplate"));
+  const std::string& pinataPath = config.PinataTemplate;
+  auto pinata = Template(pinataPath, Field(file, at + ".PinataTemplate"));
+  Root<Pinata>(pinata, pinataPath, "Pinata");
+  auto spawners = pinata->Root()->GetComponentsInChildren<CoinSpawner>(true);
+  if (spawners.empty()) Fail(pinataPath, "has no CoinSpawner, so its hits and burst pay nothing");
+  for (CoinSpawner* spawner : spawners) {
+    const auto& coin = spawner->CoinTemplate();
+    if (!coin || !coin->Root()) Fail(Field(pinataPath, "coinTemplate"), "names no coin template");
+    Root<Coin>(coin, coin->Path(), "Coin");
+  }
+}
+
 void CheckLevels() {
   const std::string file = std::string("Resources/") + Levels::PATH_RESOURCES + ".json";
   const auto& configs = Levels::Instance().Configs();
   for (std::size_t i = 0; i < configs.size(); ++i) {
-    const std::string at = "configs[" + std::to_string(i) + "]";
-    Template(configs[i].BackTemplate, Field(file, at + ".BackTemplate"));
-    const std::string& pinataPath = configs[i].PinataTemplate;
-    auto pinata = Template(pinataPath, Field(file, at + ".PinataTemplate"));
-    Root<Pinata>(pinata, pinataPath, "Pinata");
-    auto spawners = pinata->Root()->GetComponentsInChildren<CoinSpawner>(true);
-    if (spawners.empty()) Fail(pinataPath, "has no CoinSpawner, so its hits and burst pay nothing");
-    for (CoinSpawner* spawner : spawners) {
-      const auto& coin = spawner->CoinTemplate();
-      if (!coin || !coin->Root()) Fail(Field(pinataPath, "coinTemplate"), "names no coin template");
-      Root<Coin>(coin, coin->Path(), "Coin");
-    }
+    CheckLevel(configs[i], file, "configs[" + std::to_string(i) + "]");
+    ReleaseLevelTemplates(configs[i]);
   }
 }
 
@@ -90,6 +109,7 @@ void LoadEveryJsonAsset() {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file() || it->path().extension() != ".json") continue;
       std::string path = std::filesystem::relative(it->path(), root).generic_string();
+      if (IsLevelTemplate(path)) continue;  // checked, and let go, by CheckLevels
       if (!engine::AssetDatabase::LoadAny(path)) Fail(path, "cannot be loaded");
     }
   }

@@ -5,7 +5,9 @@
 // magazine above 0, a template with the component the game drives).
 //   try { game::ValidateContent(); } catch (const engine::LoadError& e) { report(e.what()); return 1; }
 // The first problem found is thrown as engine::LoadError naming the file and the field.
-// Loaded assets stay in the asset cache, so play never loads them again.
+// Loaded assets stay in the asset cache, so play never loads them again, except the
+// levels' backgrounds and pinatas: their pictures are large, and the arena loads each
+// level's when it comes (decoded ahead on the side).
 // Does not do: the scene itself (LoadScene checks it), pictures and sounds beyond what
 // the templates name.
 #pragma once
