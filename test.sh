@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# A new build folder uses Ninja (it starts each target's files as soon as their headers are
+# ready, not after the libraries below it are linked); an existing one keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DPINATA_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"

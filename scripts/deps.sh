@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PINATA_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libimgui-dev libcli11-dev fonts-wqy-microhei fontconfig
