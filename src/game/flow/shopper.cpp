@@ -142,11 +142,12 @@ std::vector<ShopItem> OfferedItems() {
   std::vector<ShopItem> items;
   for (const WeaponConfig& w : Arsenal::GetAll())
     if (!Player::GetProgress(w.Type).Buy) items.push_back({ShopItem::Kind::Weapon, w.Type, w.Price});
-  WeaponConfig current = Arsenal::Get(Player::CurrentWeapon());
-  const WeaponProgress& p = Player::GetProgress(current.Type);
-  if (p.Buy) {
-    items.push_back({ShopItem::Kind::Ammo, current.Type, Player::GetAmmoUpgradePrice(current, p)});
-    items.push_back({ShopItem::Kind::Damage, current.Type, Player::GetDamageUpgradePrice(current, p)});
+  // Every owned weapon's row offers its upgrades, selected or not.
+  for (const WeaponConfig& w : Arsenal::GetAll()) {
+    const WeaponProgress& p = Player::GetProgress(w.Type);
+    if (!p.Buy) continue;
+    items.push_back({ShopItem::Kind::Ammo, w.Type, Player::GetAmmoUpgradePrice(w, p)});
+    items.push_back({ShopItem::Kind::Damage, w.Type, Player::GetDamageUpgradePrice(w, p)});
   }
   items.push_back({ShopItem::Kind::Speed, TypeWeapon::Ak, Player::SpeedUpgradePrice()});
   items.push_back({ShopItem::Kind::BonusCoins, TypeWeapon::Ak, Player::BonusCoinsUpgradePrice()});
@@ -174,7 +175,11 @@ double ExpectedRoundCoins(const std::optional<ShopItem>& item) {
 
 std::optional<ShopItem> Shopper::Choose(bool lastRoundLost) const {
   if (strategy == SpendingStrategy::None) return std::nullopt;
+  // Upgrades of a weapon not in use add nothing to a round: the strategies leave them.
   std::vector<ShopItem> items = OfferedItems();
+  std::erase_if(items, [](const ShopItem& i) {
+    return (i.kind == ShopItem::Kind::Ammo || i.kind == ShopItem::Kind::Damage) && i.weapon != Player::CurrentWeapon();
+  });
   std::optional<ShopItem> pick;
   if (strategy == SpendingStrategy::Cheapest) {
     pick = Cheapest(items, true);

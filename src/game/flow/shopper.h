@@ -43,7 +43,9 @@ struct ShopItem {
   [[nodiscard]] std::string Name() const;
 };
 
-// Everything the menu offers now, with its current price.
+// Everything the menu offers now, with its current price: every weapon not owned, the
+// ammunition and damage upgrades of every owned weapon (the strategies use only the
+// selected one's), and the three player upgrades.
 [[nodiscard]] std::vector<ShopItem> OfferedItems();
 
 // Expected coins of one round for the player's state with `item` bought (none: as now).

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "e2e/game_fixture.h"
 #include "game/progress/configs.h"
 #include "game/progress/player.h"
+#include "game/screens/menu/player_upgrade.h"
 #include "game/screens/menu/tabs.h"
 #include "game/screens/menu/ui_player_menu.h"
+#include "game/screens/menu/view_gun.h"
 
 namespace game {
 namespace {
@@ -95,6 +99,64 @@ TEST_F(ShopperTest, NoneBuysNothingAndBestValueBuysSomethingWithAFullPurse) {
   auto bought = Shopper(SpendingStrategy::BestValue).Spend(*menu);
   EXPECT_FALSE(bought.empty());
   EXPECT_LT(Player::Coins(), 1000000u);
+}
+
+// Names of the menu's buttons a press would buy with now: shown in their row, and pressable.
+std::set<std::string> PressableInMenu(UIPlayerMenu& menu) {
+  std::set<std::string> names;
+  auto shown = [](engine::ui::RectTransform* frame) { return frame && frame->GetGameObject()->ActiveSelf(); };
+  auto pressable = [](engine::ui::Button* b) { return b && b->Interactable(); };
+  for (ViewGun* row : menu.GetGameObject()->GetComponentsInChildren<ViewGun>(true)) {
+    std::string w(TypeWeaponName(row->Config().Type));
+    if (shown(row->BuyFrame()) && pressable(row->BuyButton())) names.insert("weapon:" + w);
+    if (!shown(row->UpgradeFrame())) continue;
+    if (pressable(row->UpgradeAmmoButton())) names.insert("ammo:" + w);
+    if (pressable(row->UpgradeDamageButton())) names.insert("damage:" + w);
+  }
+  auto* upgrades = menu.GetGameObject()->GetComponentInChildren<PlayerUpgrade>(true);
+  if (pressable(upgrades->ButtonSpeedRef())) names.insert("speed");
+  if (pressable(upgrades->ButtonBonusCoinsRef())) names.insert("bonus");
+  if (pressable(upgrades->ButtonOfflineRewardRef())) names.insert("offline");
+  return names;
+}
+
+std::set<std::string> OfferedWithin(std::uint32_t coins) {
+  std::set<std::string> names;
+  for (const ShopItem& i : OfferedItems())
+    if (i.price <= coins) names.insert(i.Name());
+  return names;
+}
+
+TEST_F(ShopperTest, OfferedItemsAreWhatTheMenuLetsThePlayerBuy) {
+  // The simulator's "something affordable" reads OfferedItems, so it must miss nothing the
+  // menu sells: also the upgrades of an owned weapon that is not the selected one.
+  UIPlayerMenu* menu = OpenMenu();
+  // Shown once, the upgrades panel wakes and then follows the balance also while hidden.
+  Tabs* tabs = menu->GetGameObject()->GetComponentInChildren<Tabs>(true);
+  ASSERT_NE(tabs, nullptr);
+  tabs->OnClickTabButton(1);
+  tabs->OnClickTabButton(0);
+  WeaponConfig pistol = Arsenal::Get(TypeWeapon::Pistol);
+  Player::SetCoins(Player::GetAmmoUpgradePrice(pistol, Player::GetProgress(TypeWeapon::Pistol)));
+  EXPECT_EQ(OfferedWithin(Player::Coins()), PressableInMenu(*menu));
+  EXPECT_TRUE(OfferedWithin(Player::Coins()).contains("ammo:Pistol"));
+
+  Player::BuyWeapon(TypeWeapon::Pickaxe);
+  Player::SelectWeapon(TypeWeapon::Pickaxe);
+  ASSERT_EQ(Player::CurrentWeapon(), TypeWeapon::Pickaxe);
+  for (std::uint32_t coins : {0u, Player::GetAmmoUpgradePrice(pistol, Player::GetProgress(TypeWeapon::Pistol)),
+                              Arsenal::Get(TypeWeapon::Uzi).Price}) {
+    Player::SetCoins(coins);
+    EXPECT_EQ(OfferedWithin(coins), PressableInMenu(*menu)) << coins << " coins";
+  }
+  EXPECT_TRUE(OfferedWithin(Player::Coins()).contains("ammo:Pistol"));
+  EXPECT_TRUE(OfferedWithin(Player::Coins()).contains("weapon:Uzi"));
+
+  // The strategies still upgrade only the weapon in use (the Pistol's first ammunition
+  // step is cheaper than the Pickaxe's, so `cheapest` would reach it).
+  Player::SetCoins(3000);
+  for (const std::string& item : Shopper(SpendingStrategy::Cheapest).Spend(*menu))
+    EXPECT_EQ(item.find("Pistol"), std::string::npos) << item;
 }
 
 // A hand-made run for the report's figures.
