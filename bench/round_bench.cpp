@@ -179,7 +179,7 @@ BENCHMARK(BM_BusiestFrame300Coins)->Unit(benchmark::kMillisecond)->Iterations(3)
 // Goals: at least 1000 times real time; frame CPU at most twice Box2D's.
 void SteadyRoundLevel0(benchmark::State& state, bool drawn) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  double simulated = 0.0, cpu = 0.0, box2d = 0.0, frameCpu = 0.0;
+  double simulated = 0.0, cpu = 0.0, box2d = 0.0, frameCpu = 0.0, physics = 0.0, update = 0.0, ui = 0.0, draw = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     auto session = std::make_unique<Session>(drawn);
@@ -198,8 +198,13 @@ void SteadyRoundLevel0(benchmark::State& state, bool drawn) {
     while (arena->RoundsFinished() < 2 && frames < 60 * 120) {
       session->host.Step();
       ++frames;
-      box2d += stats.Last().box2dMs;
-      frameCpu += stats.Last().totalMs;
+      const engine::FrameTimes& t = stats.Last();
+      box2d += t.box2dMs;
+      frameCpu += t.totalMs;
+      physics += t.physicsMs;
+      update += t.updateMs;
+      ui += t.uiMs;
+      draw += t.drawMs;
     }
     MEASURED_END();
     cpu += ThreadCpuMs() - t0;
@@ -210,6 +215,14 @@ void SteadyRoundLevel0(benchmark::State& state, bool drawn) {
   }
   state.counters["times_real_time"] = simulated * 1e3 / cpu;
   state.counters["frame_per_box2d"] = box2d > 0 ? frameCpu / box2d : 0.0;
+  // Where the rest goes, each against Box2D's step: our side of physics (poses, contacts),
+  // update (behaviours, routines, animation), the UI pass and drawing.
+  if (box2d > 0) {
+    state.counters["physics_sync_per_box2d"] = (physics - box2d) / box2d;
+    state.counters["update_per_box2d"] = update / box2d;
+    state.counters["ui_per_box2d"] = ui / box2d;
+    state.counters["draw_per_box2d"] = draw / box2d;
+  }
 }
 void BM_SteadyRoundLevel0(benchmark::State& state) { SteadyRoundLevel0(state, false); }
 void BM_SteadyRoundLevel0Drawn(benchmark::State& state) { SteadyRoundLevel0(state, true); }
