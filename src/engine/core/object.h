@@ -190,13 +190,11 @@ class Behaviour : public Component {
   [[nodiscard]] bool IsActiveAndEnabled() const;
   [[nodiscard]] bool Started() const { return started; }
 
-  // Lifecycle hooks; all optional.
+  // Lifecycle hooks; all optional. The per-frame ones (Update, LateUpdate, FixedUpdate)
+  // are below: private here, so that an override never calls the empty base.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Physics contacts, dispatched after each fixed step (never inside the solver).
@@ -215,10 +213,18 @@ class Behaviour : public Component {
  private:
   friend class Scene;
   friend class GameObject;
+  // Per-frame hooks, overridden (public or protected) by the classes that have them. The
+  // empty ones here note that the class has none: the scene then stops calling that phase
+  // for this behaviour (most behaviours have no Update at all, and a frame walks hundreds).
+  virtual void Update() { idlePhases |= kIdleUpdate; }
+  virtual void LateUpdate() { idlePhases |= kIdleLateUpdate; }
+  virtual void FixedUpdate() { idlePhases |= kIdleFixedUpdate; }
+  static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
   bool enabled = true;
   bool started = false;
-  bool registered = false;  // in the scene's update list
-  int updateSlot = -1;
+  bool registered = false;  // in the scene's update lists
+  std::uint8_t idlePhases = 0;
+  int slots[4] = {-1, -1, -1, -1};  // in the scene's list of all, then of each phase
   RoutineList routines;
 };
 

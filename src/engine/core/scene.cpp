@@ -35,38 +35,53 @@ void Scene::UnloadNonPersistent() {
 void Scene::Clear() {
   while (!roots.empty()) DestroyNow(roots.back().get());
   routines.clear();
-  active.clear();
+  for (auto& l : lists) l.clear();
   startQueue.clear();
   destroyObjects.clear();
   destroyComponents.clear();
 }
 
+namespace {
+constexpr std::uint8_t kNoIdleBit = 0;
+}
+
 void Scene::Register(Behaviour* b) {
   if (b->registered) return;
   b->registered = true;
-  b->updateSlot = static_cast<int>(active.size());
-  active.push_back(b);
+  const std::uint8_t idle[kPhases] = {kNoIdleBit, Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
+                                      Behaviour::kIdleLateUpdate};
+  for (int p = 0; p < kPhases; ++p) {
+    if (b->idlePhases & idle[p]) continue;
+    b->slots[p] = static_cast<int>(lists[p].size());
+    lists[p].push_back(b);
+  }
 }
 
 void Scene::Unregister(Behaviour* b) {
   if (!b->registered) return;
   b->registered = false;
-  if (b->updateSlot >= 0 && b->updateSlot < static_cast<int>(active.size()) && active[b->updateSlot] == b)
-    active[b->updateSlot] = nullptr;
-  b->updateSlot = -1;
+  for (int p = 0; p < kPhases; ++p) {
+    int slot = b->slots[p];
+    if (slot >= 0 && slot < static_cast<int>(lists[p].size()) && lists[p][static_cast<std::size_t>(slot)] == b)
+      lists[p][static_cast<std::size_t>(slot)] = nullptr;
+    b->slots[p] = -1;
+  }
   needsCompact = true;
   if (walking == 0) Compact();
 }
 
 void Scene::Compact() {
   if (!needsCompact || walking > 0) return;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < active.size(); ++r) {
-    if (!active[r]) continue;
-    active[r]->updateSlot = static_cast<int>(w);
-    active[w++] = active[r];
+  for (int p = 0; p < kPhases; ++p) {
+    auto& list = lists[p];
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < list.size(); ++r) {
+      if (!list[r]) continue;
+      list[r]->slots[p] = static_cast<int>(w);
+      list[w++] = list[r];
+    }
+    list.resize(w);
   }
-  active.resize(w);
   needsCompact = false;
 }
 
@@ -85,41 +100,47 @@ void Scene::RunStarts() {
   }
 }
 
-namespace {
 template <class F>
-void Walk(std::vector<Behaviour*>& active, int& walking, F&& fn) {
+void Scene::Walk(Phase phase, std::uint8_t idleBit, F&& fn) {
   ++walking;
-  std::size_t n = active.size();  // behaviours enabled during the walk wait for the next one
-  for (std::size_t i = 0; i < n && i < active.size(); ++i) {
-    Behaviour* b = active[i];
-    if (b && b->Started()) fn(*b);
+  auto& list = lists[phase];
+  std::size_t n = list.size();  // behaviours enabled during the walk wait for the next one
+  for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+    Behaviour* b = list[i];
+    if (!b || !b->Started()) continue;
+    fn(*b);
+    // The class has no such phase (its empty base ran): not called for it again.
+    if ((b->idlePhases & idleBit) && i < list.size() && list[i] == b) {
+      list[i] = nullptr;
+      b->slots[phase] = -1;
+      needsCompact = true;
+    }
   }
   --walking;
 }
-}  // namespace
 
 void Scene::RunFixedUpdate() {
-  Walk(active, walking, [](Behaviour& b) { b.FixedUpdate(); });
+  Walk(kFixedUpdate, Behaviour::kIdleFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
   Compact();
 }
 
 void Scene::RunUpdate() {
-  Walk(active, walking, [](Behaviour& b) { b.Update(); });
+  Walk(kUpdate, Behaviour::kIdleUpdate, [](Behaviour& b) { b.Update(); });
   Compact();
 }
 
 void Scene::RunLateUpdate() {
-  Walk(active, walking, [](Behaviour& b) { b.LateUpdate(); });
+  Walk(kLateUpdate, Behaviour::kIdleLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
   Compact();
 }
 
 void Scene::RunOnGUI() {
-  Walk(active, walking, [](Behaviour& b) { b.OnGUI(); });
+  Walk(kAll, kNoIdleBit, [](Behaviour& b) { b.OnGUI(); });
   Compact();
 }
 
 void Scene::ForEachActiveBehaviour(void (*fn)(Behaviour&, void*), void* ctx) {
-  Walk(active, walking, [&](Behaviour& b) { fn(b, ctx); });
+  Walk(kAll, kNoIdleBit, [&](Behaviour& b) { fn(b, ctx); });
   Compact();
 }
 

@@ -62,7 +62,13 @@ class Scene {
   void DestroyComponentNow(Component* c);
 
   std::vector<std::unique_ptr<GameObject>> roots;
-  std::vector<Behaviour*> active;  // null slots are compacted after each walk
+  // Enabled behaviours in the order enabled: all of them, then those that have each
+  // per-frame phase (a behaviour found to have none leaves that list). Null slots are
+  // compacted after each walk.
+  enum Phase { kAll, kFixedUpdate, kUpdate, kLateUpdate, kPhases };
+  std::vector<Behaviour*> lists[kPhases];
+  template <class F>
+  void Walk(Phase phase, std::uint8_t idleBit, F&& fn);
   std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startQueue;
   std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startBatch;
   std::vector<std::pair<GameObject*, std::shared_ptr<ObjectLife>>> destroyObjects;

@@ -14,6 +14,10 @@ using namespace engine;
 
 std::vector<std::string>* gLog = nullptr;
 
+void Add(const std::string& what) {
+  if (gLog) gLog->push_back(what);
+}
+
 class Recorder : public Behaviour {
   PINATA_TYPE(Recorder)
  public:
@@ -30,6 +34,27 @@ class Recorder : public Behaviour {
   void Add(const char* what) {
     if (gLog) gLog->push_back(id + ":" + what);
   }
+};
+
+// Each has some of the per-frame phases; the scene calls a phase only on behaviours whose
+// class has it, in the order they were enabled.
+class UpdateOnly : public Behaviour {
+  PINATA_TYPE(UpdateOnly)
+ public:
+  std::string id;
+  void Update() override { Add(id + ":Update"); }
+};
+class LateOnly : public Behaviour {
+  PINATA_TYPE(LateOnly)
+ public:
+  std::string id;
+  void LateUpdate() override { Add(id + ":LateUpdate"); }
+};
+// Its Update comes from a base class that is not Behaviour.
+class InheritsUpdate : public UpdateOnly {
+  PINATA_TYPE(InheritsUpdate)
+ public:
+  void FixedUpdate() override { Add(id + ":FixedUpdate"); }
 };
 
 class ObjectTest : public pinata_testing::RuntimeTest {
@@ -54,6 +79,34 @@ TEST_F(ObjectTest, LifecycleRunsInOrderAndDestructionWaitsForTheEndOfTheFrame) {
   Step();
   EXPECT_FALSE(ref);
   EXPECT_EQ(events, (std::vector<std::string>{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
+}
+
+TEST_F(ObjectTest, EachPhaseCallsOnlyTheBehavioursThatHaveItInTheOrderTheyWereEnabled) {
+  GameObject* go = GameObject::Create("A");
+  auto* late = go->AddComponent<LateOnly>();
+  late->id = "late";
+  auto* update = go->AddComponent<UpdateOnly>();
+  update->id = "update";
+  auto* both = go->AddComponent<InheritsUpdate>();
+  both->id = "inherits";
+  Rt().GetTime().fixedDeltaTime = 1.0f / 60.0f;
+  for (int i = 0; i < 3; ++i) {
+    events.clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"inherits:FixedUpdate", "update:Update", "inherits:Update",
+                                                "late:LateUpdate"}))
+        << "frame " << i;
+  }
+  // Disabled and enabled again: it joins the end of the phases it has, and only those.
+  update->SetEnabled(false);
+  late->SetEnabled(false);
+  Step();
+  update->SetEnabled(true);
+  late->SetEnabled(true);
+  events.clear();
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"inherits:FixedUpdate", "inherits:Update", "update:Update",
+                                              "late:LateUpdate"}));
 }
 
 TEST_F(ObjectTest, DeactivationDisablesTheSubtreeAndReactivationDoesNotAwakeAgain) {
