@@ -36,17 +36,23 @@ void FrameStats::SetAllocationCounter(AllocationCounter counter) { gCounter.stor
 void FrameStats::BeginFrame(long long frameNumber) {
   current = FrameTimes{};
   current.frame = frameNumber;
-  frameStart = ThreadCpuMs();
-  frameWallStart = PhaseClockMs();
+  if (!previousEnd) {
+    frameStart = ThreadCpuMs();
+    frameWallStart = PhaseClockMs();
+  }
   AllocationCounter c = gCounter.load();
   allocationsAtStart = c ? c() : 0;
 }
 
 void FrameStats::EndFrame() {
-  current.totalMs = ThreadCpuMs() - frameStart;
+  const double cpuNow = ThreadCpuMs(), wallNow = PhaseClockMs();
+  current.totalMs = cpuNow - frameStart;
   // Phases were timed on the wall clock; the share of it this thread ran turns them into
   // CPU time (a thread preempted inside a phase spreads that loss over all of them).
-  const double wall = PhaseClockMs() - frameWallStart;
+  const double wall = wallNow - frameWallStart;
+  frameStart = cpuNow;
+  frameWallStart = wallNow;
+  previousEnd = true;
   const double cpuShare = wall > 0 ? std::min(1.0, current.totalMs / wall) : 1.0;
   for (double FrameTimes::*phase : {&FrameTimes::physicsMs, &FrameTimes::box2dMs, &FrameTimes::uiMs, &FrameTimes::drawMs})
     current.*phase *= cpuShare;

@@ -4,10 +4,11 @@
 // pass) and drawing (the rest of rendering), and the heap allocations of the frame when the
 // program counts them.
 //   FrameStats::Get().SetEnabled(true);  rt.Step(dt);  const FrameTimes& t = FrameStats::Get().Last();
-// Off by default; while off, the frame pays one flag test per phase. While on, the frame's
-// thread CPU time is read twice (a system call each, about half a microsecond) and the
-// phases are timed on the monotonic clock (tens of nanoseconds) and scaled by the frame's
-// CPU over its wall time, so measuring costs the frame little next to what it measures.
+// Off by default; while off, the frame pays one flag test per phase. While on, a frame
+// runs from the end of the one before (what the loop does between two frames counts with
+// the next) and reads the thread CPU time once, at its end (a system call, about half a
+// microsecond); phases are timed on the monotonic clock (tens of nanoseconds) and scaled
+// by the frame's CPU over its wall time, so measuring costs little next to what it measures.
 // Does not do: write files (the command line does), or count allocations itself (a
 // program that replaces malloc hands in its counter).
 #pragma once
@@ -37,7 +38,10 @@ class FrameStats {
   // The monotonic clock in milliseconds, what phases are timed with.
   [[nodiscard]] static double PhaseClockMs();
 
-  void SetEnabled(bool on) { enabled = on; }
+  void SetEnabled(bool on) {
+    if (on && !enabled) previousEnd = false;  // the first frame starts when it starts
+    enabled = on;
+  }
   [[nodiscard]] bool Enabled() const { return enabled; }
   // A process-wide count of heap allocations (program start to now); null: not counted.
   static void SetAllocationCounter(AllocationCounter counter);
@@ -55,6 +59,7 @@ class FrameStats {
  private:
   bool enabled = false;
   double frameStart = 0, frameWallStart = 0;
+  bool previousEnd = false;  // frameStart and frameWallStart hold the last frame's end
   std::uint64_t allocationsAtStart = 0;
   FrameTimes current, last;
   std::function<void(const FrameTimes&)> sink;

@@ -216,8 +216,8 @@ void UiSystem::Draw(RenderBackend& backend) {
   StatsScope stats(FrameStats::TryGet(), &FrameTimes::uiMs);
   UpdateLayout();
   if (!backend.WantsDraws()) {
-    // Nothing reads the draw calls; the canvases still get their order, as drawing gives it.
-    for (Canvas* c : sorted) OrderWalk{c->DrawOrderKey()}.Walk(*c->GetGameObject());
+    // Nothing reads the draw calls. Nested canvases get their order from RefreshOrder,
+    // which every reader of it (raycasts) asks for first.
     lastDrawn = 0;
     return;
   }
