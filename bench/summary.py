@@ -12,7 +12,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 
 def load(build, name):
@@ -50,19 +49,16 @@ def peak_headless_mb(build):
         shutil.rmtree(data, ignore_errors=True)
 
 
-def clean_test_minutes(root):
-    """A clean build and every test on two cores, in a fresh build folder."""
-    build = tempfile.mkdtemp(prefix="pinata-clean-")
+def clean_test(root):
+    """A clean build and every test on two cores, in a fresh build folder (clean_test_time.py)."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import clean_test_time
     try:
-        env = dict(os.environ, BUILD_DIR=build)
-        start = time.monotonic()
-        subprocess.run(["taskset", "-c", "0,1", "./test.sh"], cwd=root, env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return (time.monotonic() - start) / 60.0
-    except (OSError, subprocess.CalledProcessError):
+        r = clean_test_time.measure(root)
+    except OSError:
         return None
-    finally:
-        shutil.rmtree(build, ignore_errors=True)
+    return r if r["ok"] else None
 
 
 def main():
@@ -104,8 +100,12 @@ def main():
          c("window_bench", "BM_WindowSession20Rounds", "peak_mb"), " MB", "<= 128", lambda v: v <= 128),
         ("peak memory, headless session of 20 rounds", peak_headless_mb(build), " MB", "<= 64", lambda v: v <= 64),
     ]
-    minutes = clean_test_minutes(root) if "--build-time" in sys.argv else None
-    rows.append(("clean ./test.sh on two cores", minutes, " min", "<= 6", lambda v: v <= 6))
+    clean = clean_test(root) if "--build-time" in sys.argv else None
+    rows.append(("clean ./test.sh on two cores (taskset -c 0,1, fresh build folder)",
+                 clean["wall_s"] / 60.0 if clean else None, " min", "<= 6", lambda v: v <= 6))
+    if clean:
+        rows.append(("  its CPU time, user + system",
+                     (clean["user_s"] + clean["sys_s"]) / 60.0, " min", "report", None))
 
     width = max(len(r[0]) for r in rows)
     print()
@@ -123,6 +123,9 @@ def main():
             missed += mark == "MISSED"
         print(f"{name:<{width}}  {shown:>16}  {goal:>10}  {mark}")
     print()
+    if clean:
+        print(f"clean ./test.sh: wall {clean['wall_s']} s, user {clean['user_s']} s, system {clean['sys_s']} s, "
+              f"load average {clean['load_before']:.1f} before, {clean['load_after']:.1f} after")
     print(f"{missed} goal(s) missed" if missed else "every measured goal met")
     return 0
 
