@@ -177,9 +177,11 @@ void PhysicsWorld::Impl::CheckColliders() {
 }
 
 void PhysicsWorld::Impl::EnableWaiting() {
-  // In the order they came back; a body may still queue others (none do today).
+  // In the order they came back. Only Box2D is written here, so one frame serves the pass:
+  // the copies just placed share their pool's parent.
+  ParentFrame frame;
   for (std::size_t i = 0; i < enabling.size(); ++i)
-    if (Rigidbody2D* rb = enabling[i]) rb->EnableNow();
+    if (Rigidbody2D* rb = enabling[i]) rb->EnableNow(frame);
   enabling.clear();
 }
 

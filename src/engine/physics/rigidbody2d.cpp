@@ -283,12 +283,12 @@ void Rigidbody2D::Sync() {
   }
 }
 
-void Rigidbody2D::EnableNow() {
+void Rigidbody2D::EnableNow(ParentFrame& frame) {
   enableIndex = -1;
   if (!body || !InPlay() || body->IsEnabled()) return;
   // A collider resting with the body and still off must not come back with it.
   if (parked && !parked->InPlay()) parked->DestroyFixtures(false);
-  PushPose();
+  PushPose(frame);
   body->SetEnabled(true);
   if (carrier) {
     carrier->SetTransform(body->GetPosition(), body->GetAngle());
@@ -354,6 +354,17 @@ bool Rigidbody2D::PushPose() {
   Vector2 p;
   float a;
   ReadPose(GetTransform(), p, a);
+  return PushPose(p, a);
+}
+
+bool Rigidbody2D::PushPose(ParentFrame& frame) {
+  Vector2 p;
+  float a;
+  ReadPose(GetTransform(), p, a, frame);
+  return PushPose(p, a);
+}
+
+bool Rigidbody2D::PushPose(Vector2 p, float a) {
   if (p == syncedPosition && a == syncedAngle) return false;
   body->SetTransform(engine::ToB2(p), a * mathf::Deg2Rad);
   syncedPosition = p;

@@ -18,6 +18,8 @@ class b2Body;
 
 namespace engine {
 
+class ParentFrame;
+
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 // Continuous keeps fast small bodies from tunnelling through other dynamic bodies too
@@ -107,8 +109,10 @@ class Rigidbody2D final : public PhysicsComponent {
   void CreateBody();
   // Teleports the body to its Transform when code moved it; true if it did.
   bool PushPose();
+  bool PushPose(ParentFrame& frame);
+  bool PushPose(Vector2 position, float angle);
   // Switches a body that came back into play on, where its Transform is now.
-  void EnableNow();
+  void EnableNow(ParentFrame& frame);
   void ApplyMass();
   void Detach(Collider2D* c);
 

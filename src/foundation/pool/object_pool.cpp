@@ -53,13 +53,17 @@ bool ObjectPool::IsCallbackType(const engine::Component& c) {
   return is;
 }
 
-bool ObjectPool::IsCallbackTypeAt(std::size_t at, const engine::Component& c) {
-  const std::type_info* type = &typeid(c);
-  if (at < walkTypes.size() && walkTypes[at].first == type) return walkTypes[at].second;
+bool ObjectPool::LearnCallbackTypeAt(std::size_t at, const engine::Component& c) {
   bool is = IsCallbackType(c);
   if (at >= walkTypes.size()) walkTypes.resize(at + 1, {nullptr, false});
-  walkTypes[at] = {type, is};
+  walkTypes[at] = {&typeid(c), is};
   return is;
+}
+
+inline bool ObjectPool::IsCallbackTypeAt(std::size_t at, const engine::Component& c) {
+  if (at < walkTypes.size() && walkTypes[at].first == &typeid(c)) [[likely]]
+    return walkTypes[at].second;
+  return LearnCallbackTypeAt(at, c);
 }
 
 template <class F>

@@ -124,6 +124,7 @@ class ObjectPool : public engine::Behaviour {
   // The same for the component met `at` the given place of a walk: copies of one template
   // list the same types in the same order, so the answer of the last walk is kept by place.
   [[nodiscard]] bool IsCallbackTypeAt(std::size_t at, const engine::Component& c);
+  [[nodiscard]] bool LearnCallbackTypeAt(std::size_t at, const engine::Component& c);
   template <class F>
   void Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn);
   std::vector<std::pair<const std::type_info*, bool>> callbackTypes;

@@ -74,8 +74,15 @@ void Coin::Update() {
   if (live && engine::Time::FrameCount() > spawnFrame && engine::Time::TimeSinceStart() + kClockEpsilon >= expireAt) {
     live = false;
     OnCoinDestroy().Raise();
-    foundation::ObjectPoolHelper::ReturnToPool(GetGameObject());
+    Rest();
   }
+}
+
+void Coin::Rest() {
+  // A squash cut short stops now rather than when the next Init stops it, so the copy's
+  // next pop does not bring the tween back into play only to switch it off again.
+  if (tween::TweenScale* t = tweenScale.Get()) t->SetEnabled(false);
+  foundation::ObjectPoolHelper::ReturnToPool(GetGameObject());
 }
 
 void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
@@ -96,7 +103,7 @@ void Coin::Collect() {
   engine::Audio::PlayClipAtPoint(collectClip, engine::Vector3::Zero(), kCollectVolume);
   OnCoinDestroy().Raise();
   // Resting in the pool also ends the pending expiry: Update no longer runs.
-  foundation::ObjectPoolHelper::ReturnToPool(GetGameObject());
+  Rest();
 }
 
 void Coin::OnCollisionEnter2D(const engine::Collision2D& collision) {

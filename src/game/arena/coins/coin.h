@@ -62,6 +62,8 @@ class Coin final : public engine::Behaviour {
 
  private:
   void Collect();
+  // Back to the pool, squash stopped.
+  void Rest();
   void Squash(float dx, float dy);
 
   float rotationsPerSecond = 1.0f;
