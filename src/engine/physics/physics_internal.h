@@ -152,7 +152,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   void RequestSync(PhysicsComponent* c);
   // Applies doomed destructions and waiting syncs, when the world may be touched.
   void Drain();
-  void FlushDoomed();
+  void FlushDoomed() {
+    if (!doomedJoints.empty() || !doomedFixtures.empty() || !doomedBodies.empty()) FlushDoomedNow();
+  }
+  void FlushDoomedNow();
   // Layer, shape and hierarchy changes of built colliders.
   void CheckColliders();
   // Transforms moved by code since the last exchange go to their bodies.

@@ -110,8 +110,7 @@ void PhysicsWorld::Impl::Drain() {
   --syncDepth;
 }
 
-void PhysicsWorld::Impl::FlushDoomed() {
-  if (doomedJoints.empty() && doomedFixtures.empty() && doomedBodies.empty()) return;
+void PhysicsWorld::Impl::FlushDoomedNow() {
   // Joints and fixtures before bodies: a body takes its joints and fixtures with it.
   for (b2Joint* j : doomedJoints) world.DestroyJoint(j);
   doomedJoints.clear();
