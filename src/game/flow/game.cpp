@@ -170,6 +170,8 @@ void Game::Awake() {
   sceneArena = FindAll<SceneArena>(*this);
   scenePlayer = FindAll<ScenePlayer>(*this);
   dailyGiftPopUp = FindAll<UIDailyGift>(*this);
+  // A gift due now shows in the first frame: its pictures load with the scene instead.
+  if (auto* gift = dailyGiftPopUp.Get(); gift && DailyGifts::IsGiftAvailable()) gift->LoadPictures();
   offlineRewardPopUp = FindAll<UIOfflineReward>(*this);
   rateUsPopUp = FindAll<UIRateUs>(*this);
   socialPopUp = FindAll<UISocialPopUp>(*this);

@@ -128,6 +128,11 @@ void ShooterBody::Init(UILevel* uiLevel, std::function<void()> outOfAmmo) {
   onOutOfAmmo = std::move(outOfAmmo);
 }
 
+void ShooterBody::Awake() {
+  // Start equips the weapon in the first frame; its template loads with the scene instead.
+  (void)Player::GetWeaponTemplate();
+}
+
 void ShooterBody::Start() {
   if (engine::SkeletonAnimation* s = body.Get(); s && s->Valid()) s->State().SetAnimation(WALK_INDEX, walkBody, true);
   Player::OnChangeWeapon().Subscribe(this, &ShooterBody::SetWeapon);

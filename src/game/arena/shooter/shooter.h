@@ -93,6 +93,7 @@ class ShooterBody final : public engine::Behaviour {
   // The skin name of a weapon type; empty for an unknown type.
   [[nodiscard]] const std::string& SkinFor(TypeWeapon type) const;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -55,6 +55,18 @@ void UIDailyGift::Show(OnHided onHided) {
   Showed();
 }
 
+void UIDailyGift::LoadPictures() const {
+  const int d = DailyGifts::DailyGiftDay();
+  const int n = DailyGifts::NumberDays();
+  (void)LoadGiftSprite(DailyGifts::GetConfigsByDay(d).bigCoins);
+  const int first = d / n * n;
+  for (int i = 0; i < n && i < static_cast<int>(dayCells.size()); ++i) {
+    UIDailyGiftCell::Pictures p = UIDailyGiftCell::PicturesFor(first + i);
+    (void)LoadGiftSprite(p.back);
+    (void)LoadGiftSprite(p.coins);
+  }
+}
+
 void UIDailyGift::RefreshTexts() {
   const auto& lang = foundation::Lang::Instance();
   if (headerDay == 0) return;  // never filled

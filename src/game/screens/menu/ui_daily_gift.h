@@ -32,6 +32,9 @@ class UIDailyGift final : public UIUnit<UnitResult> {
   static constexpr float COLLECT_DELAY_SECONDS = 0.7f;
 
   void Show(OnHided onHided) override;
+  // Loads the pictures the next Show puts up into the asset cache, so that showing decodes
+  // nothing; the session asks for it with the scene when a gift is due.
+  void LoadPictures() const;
   // Input off, then at once the callback (null result) and deactivation.
   void Hide(std::shared_ptr<UnitResult> result) override;
   void Collect();

@@ -16,16 +16,28 @@ std::shared_ptr<engine::Sprite> LoadGiftSprite(const std::string& path) {
   return sprite;
 }
 
+namespace {
+UIDailyGiftCell::Look LookOf(int day) {
+  const int today = DailyGifts::DailyGiftDay();
+  return day < today ? UIDailyGiftCell::Look::Claimed
+                     : day == today ? UIDailyGiftCell::Look::Today : UIDailyGiftCell::Look::Future;
+}
+}  // namespace
+
+UIDailyGiftCell::Pictures UIDailyGiftCell::PicturesFor(int day) {
+  const Look l = LookOf(day);
+  DailyGiftConfig c = DailyGifts::GetConfigsByDay(day);
+  return {l == Look::Today ? c.backToday : c.backSimple,
+          l == Look::Claimed ? c.coinsClaimed : l == Look::Today ? c.coinsToday : c.coinsFuture};
+}
+
 void UIDailyGiftCell::Init(int day) {
   shownDay = day;
-  const int today = DailyGifts::DailyGiftDay();
-  look = day < today ? Look::Claimed : day == today ? Look::Today : Look::Future;
+  look = LookOf(day);
   DailyGiftConfig c = DailyGifts::GetConfigsByDay(day);
-  if (auto* b = back.Get()) b->SetSprite(LoadGiftSprite(look == Look::Today ? c.backToday : c.backSimple));
-  if (auto* i = coins.Get()) {
-    const std::string& picture = look == Look::Claimed ? c.coinsClaimed : look == Look::Today ? c.coinsToday : c.coinsFuture;
-    i->SetSprite(LoadGiftSprite(picture));
-  }
+  const Pictures pictures = PicturesFor(day);
+  if (auto* b = back.Get()) b->SetSprite(LoadGiftSprite(pictures.back));
+  if (auto* i = coins.Get()) i->SetSprite(LoadGiftSprite(pictures.coins));
   if (auto* t = info.Get()) {
     t->SetColor(look == Look::Claimed ? colorClaimped : look == Look::Today ? colorToday : colorFuture);
     t->SetFontSize(look == Look::Claimed ? sizeFontClaimped : look == Look::Today ? sizeFontToday : sizeFontFuture);

@@ -38,6 +38,11 @@ class UIDailyGiftCell final : public engine::Behaviour {
 
   // Shows calendar day `day` (0 = the first gift ever).
   void Init(int day);
+  // The back and coins pictures Init(day) puts up, as of now.
+  struct Pictures {
+    std::string back, coins;
+  };
+  [[nodiscard]] static Pictures PicturesFor(int day);
   // The caption of the day shown, in the language in force.
   void RefreshText();
 

@@ -85,6 +85,30 @@ TEST_P(CalendarTest, ShowsTheWholeCurrentCycle) {
   EXPECT_EQ(Cells(*gift), c.cells);
 }
 
+// What the session loads with the scene when a gift is due is all that showing it needs.
+TEST_P(CalendarTest, PicturesLoadedAheadAreAllThatShowingNeeds) {
+  const CalendarCase& c = GetParam();
+  PutCalendar(c.days);
+  DailyGifts::SetDailyGiftDay(c.claimed);
+  UIDailyGift* gift = SpawnGift();
+  const std::vector<std::string> pictures = {
+      "sprites/ui/gift/cell_back.svg",          "sprites/ui/gift/cell_today.svg",
+      "sprites/ui/gift/coins_small_claimed.svg", "sprites/ui/gift/coins_small_today.svg",
+      "sprites/ui/gift/coins_small.svg",         "sprites/ui/gift/coins_small_big.svg"};
+  auto loaded = [&] {
+    std::vector<std::string> out;
+    for (const auto& p : pictures)
+      if (engine::AssetDatabase::IsLoaded(p)) out.push_back(p);
+    return out;
+  };
+  const std::vector<std::string> withTheTemplate = loaded();
+  gift->LoadPictures();
+  const std::vector<std::string> ahead = loaded();
+  EXPECT_GT(ahead.size(), withTheTemplate.size()) << "the template already holds every picture the case needs";
+  gift->Show(nullptr);
+  EXPECT_EQ(loaded(), ahead);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Days, CalendarTest,
     ::testing::Values(
