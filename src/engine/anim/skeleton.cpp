@@ -63,6 +63,10 @@ void Skeleton::UpdateWorldTransform() {
   const Skin* fallback = data->DefaultSkin();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     Slot& s = slots[i];
+    if (s.resolved && s.resolvedSkin == skin && s.resolvedName == s.attachmentName) continue;
+    s.resolved = true;
+    s.resolvedSkin = skin;
+    s.resolvedName = s.attachmentName;
     s.attachment = nullptr;
     if (s.attachmentName.empty()) continue;
     int index = static_cast<int>(i);

@@ -60,6 +60,11 @@ class Slot {
   const SlotData* data;
   Bone* bone;
   const Attachment* attachment = nullptr;
+  // What `attachment` was looked up for: a pose that names the same attachment in the same
+  // skin (the common case, frame after frame) skips the search through the skin.
+  std::string resolvedName;
+  const Skin* resolvedSkin = nullptr;
+  bool resolved = false;
 };
 
 class Skeleton {
