@@ -33,10 +33,11 @@ inline void ReadPose(const Transform* t, Vector2& position, float& angle) {
 }
 
 // The world matrix of the parent last asked for, for a pass over many bodies that share one
-// (the copies of a pool rest and play under it): each Transform's world pose then costs one
-// product instead of a walk up its parents after every write. Poses come out exactly as
-// Transform::Position computes them. Valid while no transform above the parent changes:
-// Forget() after writing a transform that has children.
+// (the copies of a pool rest and play under it): each Transform's world position then costs
+// one product with its local position, instead of a walk up its parents after every write
+// and its own rotation's sines. Poses come out exactly as Transform::Position computes them.
+// Valid while no transform above the parent changes: Forget() after writing a transform
+// that has children.
 class ParentFrame {
  public:
   const Affine2D& World(const Transform* parent) {
@@ -70,8 +71,10 @@ inline void ReadPose(const Transform* t, Vector2& position, float& angle, Parent
     ReadPose(t, position, angle);
     return;
   }
-  Affine2D m = frame.World(parent) * t->LocalMatrix();
-  position = {m.tx, m.ty};
+  // The translation of parent * local, computed as Transform::Position does: the object's
+  // own rotation and scale (their sines) play no part in it.
+  Vector3 lp = t->LocalPosition();
+  position = frame.World(parent).Apply({lp.x, lp.y});
   angle = t->EulerAngles().z;
 }
 

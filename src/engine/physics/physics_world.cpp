@@ -185,17 +185,17 @@ void PhysicsWorld::Impl::EnableWaiting() {
 }
 
 void PhysicsWorld::Impl::PushPoses() {
-  // Plain reads: nothing moved since the frame was drawn, so the world matrices cached then
-  // still hold.
+  // Only Box2D is written here: one frame serves the whole pass.
+  ParentFrame frame;
   for (Rigidbody2D* rb : bodies) {
     if (!rb->body->IsEnabled()) continue;
-    rb->PushPose();
+    rb->PushPose(frame);
   }
   for (Collider2D* c : colliders) {
     if (!c->ownBody) continue;
     Vector2 p;
     float a;
-    ReadPose(c->GetTransform(), p, a);
+    ReadPose(c->GetTransform(), p, a, frame);
     if (p == c->ownSyncedPosition && a == c->ownSyncedAngle) continue;
     c->ownBody->SetTransform(ToB2(p), a * mathf::Deg2Rad);
     c->ownSyncedPosition = p;
@@ -265,7 +265,7 @@ void PhysicsWorld::Impl::WriteBack() {
       // SetPosition({p, world z}) and SetEulerAngles as Transform does them, with the
       // parent's matrix read once for all the bodies under it.
       const Transform* parent = t->Parent();
-      const float wz = (frame.World(parent) * t->LocalMatrix()).z;
+      const float wz = frame.World(parent).z + t->LocalPosition().z;  // the world z, as Position() has it
       const Affine2D& inv = frame.Inverse(parent);
       Vector2 l = inv.Apply(p);
       t->SetLocalPosition({l.x, l.y, wz + inv.z});
