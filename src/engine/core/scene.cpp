@@ -48,6 +48,13 @@ constexpr std::uint8_t kNoIdleBit = 0;
 void Scene::Register(Behaviour* b) {
   if (b->registered) return;
   b->registered = true;
+  // The holes of behaviours switched off are closed before a list would have to grow.
+  if (needsCompact && walking == 0)
+    for (const auto& list : lists)
+      if (list.size() == list.capacity()) {
+        Compact();
+        break;
+      }
   const std::uint8_t idle[kPhases] = {kNoIdleBit, Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
                                       Behaviour::kIdleLateUpdate};
   for (int p = 0; p < kPhases; ++p) {
@@ -66,8 +73,9 @@ void Scene::Unregister(Behaviour* b) {
       lists[p][static_cast<std::size_t>(slot)] = nullptr;
     b->slots[p] = -1;
   }
+  // Closed before the next walk or growth, not now: compacting passes over every list, and a
+  // pooled copy going back switches off several behaviours at once.
   needsCompact = true;
-  if (walking == 0) Compact();
 }
 
 void Scene::Compact() {
@@ -102,6 +110,7 @@ void Scene::RunStarts() {
 
 template <class F>
 void Scene::Walk(Phase phase, std::uint8_t idleBit, F&& fn) {
+  Compact();  // a walk starts on closed lists, as if every switch-off had closed its hole
   ++walking;
   auto& list = lists[phase];
   std::size_t n = list.size();  // behaviours enabled during the walk wait for the next one

@@ -2,7 +2,8 @@
 // and the running routines. One per runtime; `Runtime::Step` drives it.
 //   rt.GetScene().Roots();
 // Behaviours join the update list on OnEnable and leave it on OnDisable; the list is walked
-// by index and compacted after the walk, so changes during a frame are safe and the walk
+// by index and its holes are closed before and after a walk (or before it would grow), so
+// changes during a frame are safe, switching many off costs one pass, and the walk
 // allocates nothing.
 #pragma once
 
@@ -64,7 +65,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots;
   // Enabled behaviours in the order enabled: all of them, then those that have each
   // per-frame phase (a behaviour found to have none leaves that list). Null slots are
-  // compacted after each walk.
+  // compacted around each walk and before a list grows.
   enum Phase { kAll, kFixedUpdate, kUpdate, kLateUpdate, kPhases };
   std::vector<Behaviour*> lists[kPhases];
   template <class F>

@@ -109,6 +109,36 @@ TEST_F(ObjectTest, EachPhaseCallsOnlyTheBehavioursThatHaveItInTheOrderTheyWereEn
                                               "late:LateUpdate"}));
 }
 
+// A pool switches many behaviours off and on between frames: every enabled one is still
+// updated once a frame, in the order it was last enabled (a model list says which).
+TEST_F(ObjectTest, SwitchingManyOffAndOnBetweenFramesKeepsOneUpdateEachInEnableOrder) {
+  GameObject* go = GameObject::Create("A");
+  std::vector<UpdateOnly*> all;
+  std::vector<std::string> order;
+  for (int i = 0; i < 40; ++i) {
+    auto* u = go->AddComponent<UpdateOnly>();
+    u->id = std::to_string(i);
+    all.push_back(u);
+    order.push_back(u->id + ":Update");
+  }
+  auto set = [&](int i, bool on) {
+    UpdateOnly* u = all[static_cast<std::size_t>(i)];
+    if (u->Enabled() == on) return u->SetEnabled(on);  // no change: stays where it is
+    u->SetEnabled(on);
+    const std::string line = u->id + ":Update";
+    std::erase(order, line);
+    if (on) order.push_back(line);
+  };
+  for (int frame = 0; frame < 6; ++frame) {
+    for (int i = frame % 3; i < 40; i += 2) set(i, false);
+    for (int i = 39 - frame; i >= 0; i -= 3) set(i, true);
+    set(39 - frame, true);  // already on: stays where it is
+    events.clear();
+    Step();
+    EXPECT_EQ(events, order) << "frame " << frame;
+  }
+}
+
 TEST_F(ObjectTest, DeactivationDisablesTheSubtreeAndReactivationDoesNotAwakeAgain) {
   GameObject* parent = GameObject::Create("P");
   GameObject* child = GameObject::Create("C");
