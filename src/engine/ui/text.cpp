@@ -72,37 +72,53 @@ struct Glyph {
   std::vector<std::uint8_t> alpha;
 };
 
-// Every glyph measured and rasterised once per font (a font is one size): texts that
-// change (the HUD's counters, best-fit searches) lay out and compose their lines from
-// here instead of asking SDL_ttf, which allocates on every call.
+// Every glyph measured and rasterised once per font and size, with the size's line
+// metrics and kerning pairs: texts that change (the HUD's counters, best-fit searches)
+// lay out and compose their lines from here instead of asking SDL_ttf, which allocates on
+// every call (and reloads both glyphs of a pair once the shared font changed size). A
+// face without kerning pairs (the default CJK font) is never asked, so a new pair costs
+// nothing either.
 struct GlyphCache {
   struct PerFont {
     std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<std::uint64_t, int> kerns;  // (previous << 32 | next) -> pixels
     bool kerning = false;
+    int height = 0, lineSkip = 0;
   };
-  std::unordered_map<const TTF_Font*, PerFont> fonts;
+  std::unordered_map<const void*, PerFont> fonts;  // by SizedFont::Key
   std::vector<std::pair<std::uint32_t, std::uint32_t>> scratchLines;  // for the const queries
 
-  PerFont& Of(TTF_Font* font) {
-    auto [it, made] = fonts.try_emplace(font);
-    if (made) it->second.kerning = TTF_GetFontKerning(font) != 0;
+  PerFont& Of(const SizedFont& font) {
+    auto [it, made] = fonts.try_emplace(font.Key());
+    if (made) {
+      TTF_Font* f = font.Get();
+      it->second.kerning = font.HasKerning() && TTF_GetFontKerning(f) != 0;
+      it->second.height = TTF_FontHeight(f);
+      it->second.lineSkip = TTF_FontLineSkip(f);
+    }
     return it->second;
   }
-  static Glyph& Measured(TTF_Font* font, PerFont& f, char32_t c) {
+  static int Kerning(const SizedFont& font, PerFont& f, char32_t previous, char32_t next) {
+    auto [it, made] = f.kerns.try_emplace((static_cast<std::uint64_t>(previous) << 32) | next, 0);
+    if (made)
+      it->second = TTF_GetFontKerningSizeGlyphs32(font.Get(), static_cast<Uint32>(previous), static_cast<Uint32>(next));
+    return it->second;
+  }
+  static Glyph& Measured(const SizedFont& font, PerFont& f, char32_t c) {
     auto [it, made] = f.glyphs.try_emplace(c);
     if (made) {
       int miny = 0, maxy = 0;
       Glyph& g = it->second;
-      if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &g.minX, &g.maxX, &miny, &maxy, &g.advance) != 0)
+      if (TTF_GlyphMetrics32(font.Get(), static_cast<Uint32>(c), &g.minX, &g.maxX, &miny, &maxy, &g.advance) != 0)
         g.minX = g.maxX = g.advance = 0;
     }
     return it->second;
   }
-  static const Glyph& Drawn(TTF_Font* font, Glyph& g, char32_t c) {
+  static const Glyph& Drawn(const SizedFont& font, Glyph& g, char32_t c) {
     if (g.drawn) return g;
     g.drawn = true;
     g.originX = std::max(0, -g.minX);
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font.Get(), static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
     if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
       SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(s);
@@ -130,7 +146,7 @@ GlyphCache& Glyphs() { return Runtime::Current().Module<GlyphCache>(); }
 // Walks the glyphs of `s` with their pen positions, as SDL_ttf places them: `fn(c, glyph,
 // pen)` for each. Returns the line's extent [minX, maxX) relative to the pen start.
 template <class Fn>
-std::pair<int, int> LayoutLine(TTF_Font* font, std::string_view s, Fn&& fn) {
+std::pair<int, int> LayoutLine(const SizedFont& font, std::string_view s, Fn&& fn) {
   GlyphCache::PerFont& f = Glyphs().Of(font);
   int pen = 0, minX = 0, maxX = 0;
   char32_t previous = 0;
@@ -138,8 +154,7 @@ std::pair<int, int> LayoutLine(TTF_Font* font, std::string_view s, Fn&& fn) {
     std::size_t len = std::min(SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
     char32_t c = Decode(s, i, len);
     i += len;
-    if (previous && f.kerning)
-      pen += TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(previous), static_cast<Uint32>(c));
+    if (previous && f.kerning) pen += GlyphCache::Kerning(font, f, previous, c);
     Glyph& g = GlyphCache::Measured(font, f, c);
     fn(c, g, pen);
     minX = std::min(minX, pen + std::min(0, g.minX));
@@ -150,7 +165,7 @@ std::pair<int, int> LayoutLine(TTF_Font* font, std::string_view s, Fn&& fn) {
   return {minX, maxX};
 }
 
-int Measure(TTF_Font* font, std::string_view s) {
+int Measure(const SizedFont& font, std::string_view s) {
   if (s.empty()) return 0;
   auto [minX, maxX] = LayoutLine(font, s, [](char32_t, Glyph&, int) {});
   return maxX - minX;
@@ -166,7 +181,7 @@ using LineSpans = std::vector<std::pair<std::uint32_t, std::uint32_t>>;  // byte
 // Greedy wrapping at spaces and around CJK characters; a word wider than the line stays
 // whole. Lines are byte ranges of `text`, trailing spaces dropped; `lines` keeps its
 // capacity, so a text that changes often does not allocate here.
-void WrapLines(TTF_Font* font, std::string_view text, int width, LineSpans& lines) {
+void WrapLines(const SizedFont& font, std::string_view text, int width, LineSpans& lines) {
   lines.clear();
   auto push = [&](std::string_view line) {
     auto at = static_cast<std::uint32_t>(line.data() - text.data());
@@ -230,19 +245,19 @@ void Text::SetFontSize(int size) { fontSize = std::max(1, size); }
 void Text::SetBold(bool on) { bold = on; }
 
 Vector2 Text::PreferredSize() const {
-  TTF_Font* f = FontLibrary::Get().Open(font, fontSize, bold);
+  SizedFont f = FontLibrary::Get().Open(font, fontSize, bold);
   if (!f || text.empty()) return {};
   LineSpans& lines = Glyphs().scratchLines;
   WrapLines(f, text, 0, lines);
   int w = 0;
   for (const auto& l : lines) w = std::max(w, Measure(f, Line(text, l)));
-  float lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * lineSpacing;
-  float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(f));
+  float lineHeight = static_cast<float>(Glyphs().Of(f).lineSkip) * lineSpacing;
+  float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(Glyphs().Of(f).height);
   return {static_cast<float>(w), h};
 }
 
 int Text::LineCount(float width) const {
-  TTF_Font* f = FontLibrary::Get().Open(font, fontSize, bold);
+  SizedFont f = FontLibrary::Get().Open(font, fontSize, bold);
   if (!f || text.empty()) return 0;
   bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   LineSpans& lines = Glyphs().scratchLines;
@@ -251,7 +266,7 @@ int Text::LineCount(float width) const {
 }
 
 bool Text::FitsAt(int size, Vector2 box) const {
-  TTF_Font* f = FontLibrary::Get().Open(font, std::max(1, size), bold);
+  SizedFont f = FontLibrary::Get().Open(font, std::max(1, size), bold);
   if (!f || text.empty()) return true;
   bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   // Half a unit of slack: the box and the glyph metrics are both rounded.
@@ -260,8 +275,8 @@ bool Text::FitsAt(int size, Vector2 box) const {
   WrapLines(f, text, wrap ? width : 0, lines);
   for (const auto& l : lines)
     if (static_cast<float>(Measure(f, Line(text, l))) > box.x + 0.5f) return false;
-  float lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * lineSpacing;
-  float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(f));
+  float lineHeight = static_cast<float>(Glyphs().Of(f).lineSkip) * lineSpacing;
+  float h = lineHeight * static_cast<float>(lines.size() - 1) + static_cast<float>(Glyphs().Of(f).height);
   return h <= box.y + 0.5f;
 }
 
@@ -313,7 +328,7 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
   cachedKey.align = align;
   cachedKey.lineSpacing = lineSpacing;
   cachedKey.bold = bold;
-  TTF_Font* f = FontLibrary::Get().Open(font, pixelSize, bold);
+  SizedFont f = FontLibrary::Get().Open(font, pixelSize, bold);
   if (!f || text.empty()) {
     cached.reset();
     cachedKey.pixelSize = -1;  // try again when something changes
@@ -324,8 +339,8 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
   WrapLines(f, all, wrapWidth, lineSpans);
   int width = 1;
   for (const auto& l : lineSpans) width = std::max(width, Measure(f, Line(all, l)));
-  int lineSkip = static_cast<int>(std::lround(TTF_FontLineSkip(f) * lineSpacing));
-  int height = std::max(1, lineSkip * static_cast<int>(lineSpans.size() - 1) + TTF_FontHeight(f));
+  int lineSkip = static_cast<int>(std::lround(Glyphs().Of(f).lineSkip * lineSpacing));
+  int height = std::max(1, lineSkip * static_cast<int>(lineSpans.size() - 1) + Glyphs().Of(f).height);
   // White glyphs on transparent, composed into the spare buffer (no allocation once it is
   // large enough), then swapped with the texture's.
   engine::Image& img = spare;
