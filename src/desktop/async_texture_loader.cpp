@@ -1,5 +1,7 @@
 #include "desktop/async_texture_loader.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -56,7 +58,16 @@ std::optional<engine::Image> AsyncTextureLoader::Decode(const std::string& image
   std::string path = foundation::TextureManager::LocalPath(imagePath);
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes(kMaxPictureFileBytes + 1, '\0');
+  // Sized by the file, not by the cap: a buffer of the cap filled with zeros made every
+  // load touch 64 MiB (the splash at start-up was most of the window's peak).
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxPictureFileBytes) {
+    engine::Log::Warning("TextureLoader (desktop): " + path + " is larger than 64 MiB; not loaded");
+    return std::nullopt;
+  }
+  // One byte more than the file claims, so a file that grew past the cap is still caught.
+  std::string bytes(ec ? kMaxPictureFileBytes + 1 : std::min<std::uintmax_t>(size + 1, kMaxPictureFileBytes + 1), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (bytes.size() > kMaxPictureFileBytes) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/application.h"
@@ -83,6 +87,26 @@ TEST_F(AsyncLoaderTest, SynchronousLoadUsesTheLoaderAndInfoReadsThePngHeader) {
   EXPECT_FALSE(loader->GetInfo(Picture("none.png")).exist);
   auto tex = TextureManager::LoadTexture(Picture("loader_1080x1920.png"), false);
   EXPECT_EQ(tex->Width(), 1080);
+}
+
+// The cap is the file's size, on both paths; a file just under it is read, not refused.
+TEST_F(AsyncLoaderTest, AFileAboveSixtyFourMebibytesIsRefusedWithAWarning) {
+  auto dir = std::filesystem::temp_directory_path() / ("pinata-loader-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto big = dir / "big.png", under = dir / "under.png";
+  std::ofstream(big, std::ios::binary) << "x";
+  std::filesystem::resize_file(big, (64u << 20) + 1);  // sparse: nothing is written
+  std::filesystem::copy_file(engine::Application::AssetsPath() / "Textures/Loader/loader_1080x1920.png", under);
+  std::filesystem::resize_file(under, 64u << 20);  // a real picture padded up to the cap
+  EXPECT_EQ(loader->LoadTexture(big.string(), false), 0u);
+  EXPECT_EQ(log.Count("is larger than 64 MiB"), 1);
+  auto tex = TextureManager::LoadTextureAsync("file://" + big.string(), false, 4, 4);
+  Drain();
+  EXPECT_EQ(tex->Width(), 4);  // answered as a failure: the placeholder stays
+  EXPECT_EQ(log.Count("is larger than 64 MiB"), 2);
+  EXPECT_NE(loader->LoadTexture(under.string(), false), 0u);
+  EXPECT_EQ(log.Count("is larger than 64 MiB"), 2);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AsyncLoaderTest, EndingTheRuntimeWithLoadsInFlightIsSafe) {
