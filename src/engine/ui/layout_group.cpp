@@ -1,5 +1,6 @@
 #include "engine/ui/layout_group.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
@@ -20,6 +21,19 @@ void Put(RectTransform& child, float x, float y, Vector2 size) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<LayoutGroup*>& Registry() {
+  static std::vector<LayoutGroup*> all;
+  return all;
+}
+}  // namespace
+
+const std::vector<LayoutGroup*>& LayoutGroup::All() { return Registry(); }
+
+void LayoutGroup::OnAttached() { Registry().push_back(this); }
+
+LayoutGroup::~LayoutGroup() { std::erase(Registry(), this); }
 
 void RectOffset::Fields(FieldVisitor& v) {
   v("left", left);

@@ -10,6 +10,8 @@
 // elements, reverse order.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
@@ -36,6 +38,11 @@ class LayoutGroup : public Component {
   [[nodiscard]] bool FitContent() const { return fitContent; }
   void SetFitContent(bool on) { fitContent = on; }
 
+  ~LayoutGroup() override;
+  // Every layout group attached to an object, wherever it is (the UI's layout pass looks
+  // only at these instead of walking every canvas's whole tree); main thread.
+  [[nodiscard]] static const std::vector<LayoutGroup*>& All();
+
   // Sets this group's own size when it fits its content (children first: call bottom-up).
   virtual void FitSize(RectTransform& self) = 0;
   // Places the children inside `self` (top-down).
@@ -44,6 +51,7 @@ class LayoutGroup : public Component {
 
  protected:
   LayoutGroup() { AddKind(kKind); }
+  void OnAttached() override;
   // Active children that have a RectTransform, in order; no allocation after warm-up.
   template <class F>
   void ForEachChild(RectTransform& self, F&& f);

@@ -126,21 +126,6 @@ struct OrderWalk {
   }
 };
 
-struct LayoutWalk {
-  static void Fit(GameObject& go) {
-    if (!go.ActiveSelf()) return;
-    for (auto& ch : go.Children()) Fit(*ch);
-    if (auto* lg = go.GetComponent<LayoutGroup>())
-      if (auto* rt = go.GetComponent<RectTransform>(); rt && lg->FitContent()) lg->FitSize(*rt);
-  }
-  static void Place(GameObject& go) {
-    if (!go.ActiveSelf()) return;
-    if (auto* lg = go.GetComponent<LayoutGroup>())
-      if (auto* rt = go.GetComponent<RectTransform>()) lg->PlaceChildren(*rt);
-    for (auto& ch : go.Children()) Place(*ch);
-  }
-};
-
 IPointerHandler* AsHandler(Behaviour* b) { return b ? dynamic_cast<IPointerHandler*>(b) : nullptr; }
 
 // The nearest enabled handler at or above `go` for which `want` holds.
@@ -206,9 +191,37 @@ void UiSystem::SortCanvases() {
 
 void UiSystem::UpdateLayout() {
   SortCanvases();
+  const std::vector<LayoutGroup*>& all = LayoutGroup::All();
+  if (all.empty()) return;
+  // Each canvas lays out the groups its tree reaches through active objects (an object's
+  // first group only), all fits bottom-up, then all placing top-down. Groups that are not
+  // above or below one another touch different rectangles, so depth order is all that
+  // counts; the UI has a handful of groups against hundreds of objects to walk.
   for (Canvas* c : sorted) {
-    LayoutWalk::Fit(*c->GetGameObject());
-    LayoutWalk::Place(*c->GetGameObject());
+    const GameObject* root = c->GetGameObject();
+    laidOut.clear();
+    for (LayoutGroup* g : all) {
+      GameObject* go = g->GetGameObject();
+      if (!go || go->GetComponent<LayoutGroup>() != g) continue;
+      int depth = 0;
+      bool reached = false;
+      for (const GameObject* x = go; x && x->ActiveSelf(); x = x->Parent(), ++depth) {
+        if (x == root) {
+          reached = true;
+          break;
+        }
+      }
+      if (!reached) continue;
+      auto* rt = go->GetComponent<RectTransform>();
+      if (!rt) continue;
+      // Insertion by depth, deepest first (stable; no allocation once the list has grown).
+      laidOut.push_back(Laid{depth, g, rt});
+      for (std::size_t i = laidOut.size() - 1; i > 0 && laidOut[i - 1].depth < laidOut[i].depth; --i)
+        std::swap(laidOut[i - 1], laidOut[i]);
+    }
+    for (const Laid& l : laidOut)
+      if (l.group->FitContent()) l.group->FitSize(*l.rect);
+    for (auto it = laidOut.rbegin(); it != laidOut.rend(); ++it) it->group->PlaceChildren(*it->rect);
   }
 }
 

@@ -24,6 +24,7 @@ namespace engine::ui {
 class Canvas;
 class Graphic;
 class GraphicRaycaster;
+class LayoutGroup;
 class RectTransform;
 
 class UiSystem final : public EngineSystem {
@@ -77,6 +78,12 @@ class UiSystem final : public EngineSystem {
 
   std::vector<Canvas*> canvases;
   std::vector<Canvas*> sorted;
+  struct Laid {
+    int depth;  // below the canvas being laid out
+    LayoutGroup* group;
+    RectTransform* rect;
+  };
+  std::vector<Laid> laidOut;  // one canvas's groups, kept for its capacity
   std::vector<GraphicRaycaster*> raycasters;
   std::vector<GraphicRaycaster*> orderedRaycasters;
   std::vector<Vertex> vertices;

@@ -160,6 +160,44 @@ TEST_F(UiTest, UndrawnFramesStillLayOutAndDrawingResumesWhenWanted) {
   EXPECT_EQ(text->RenderCount(), 1);
 }
 
+// Groups inside groups: every fit runs children first (the outer list fits around the
+// inner one's new height in the same pass), every placing parents first; a group below an
+// inactive object is left alone.
+TEST_F(UiTest, NestedGroupsFitInnerFirstAndPlaceOuterFirstAndInactiveOnesWait) {
+  auto group = [](RectTransform* rt) {
+    auto* g = rt->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+    g->SetFitContent(true);
+    g->SetControlChildSize(true);
+    return g;
+  };
+  auto* list = AddRect("List", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+  group(list);
+  auto* inner = AddRect("Inner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 0}, list->GetGameObject());
+  group(inner);
+  RectTransform* rows[2];
+  for (auto*& r : rows) r = AddRect("Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 100}, inner->GetGameObject());
+  auto* last = AddRect("Last", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 100}, list->GetGameObject());
+  auto* off = AddRect("Off", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 400});
+  auto* waiting = AddRect("Waiting", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 0}, off->GetGameObject());
+  group(waiting);
+  auto* waitingRow = AddRect("Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 50}, waiting->GetGameObject());
+  off->GetGameObject()->SetActive(false);
+  const Rect before = waitingRow->CanvasRect();
+
+  UiSystem::Get().UpdateLayout();
+  ExpectRectNear(list->CanvasRect(), {0, 1920 - 300, 1080, 300});
+  ExpectRectNear(inner->CanvasRect(), {0, 1920 - 200, 1080, 200});
+  ExpectRectNear(rows[0]->CanvasRect(), {0, 1920 - 100, 1080, 100});
+  ExpectRectNear(rows[1]->CanvasRect(), {0, 1920 - 200, 1080, 100});
+  ExpectRectNear(last->CanvasRect(), {0, 1920 - 300, 1080, 100});
+  ExpectRectNear(waitingRow->CanvasRect(), before);
+  ExpectRectNear(waiting->CanvasRect(), {440, 960, 200, 0});
+
+  off->GetGameObject()->SetActive(true);
+  UiSystem::Get().UpdateLayout();
+  ExpectRectNear(waiting->CanvasRect(), {440, 960 - 25, 200, 50});
+}
+
 TEST_F(UiTest, HorizontalGroupCentresChildrenAcross) {
   auto* row = AddRect("Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 200});
   auto* group = row->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
