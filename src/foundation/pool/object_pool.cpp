@@ -67,25 +67,28 @@ inline bool ObjectPool::IsCallbackTypeAt(std::size_t at, const engine::Component
 }
 
 template <class F>
-void ObjectPool::Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn) {
+int ObjectPool::Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn) {
+  int called = 0;
   const auto& comps = go.Components();
   for (std::size_t i = 0; i < comps.size(); ++i) {
     engine::Component* c = comps[i].get();
     if (!IsCallbackTypeAt(at++, *c) || !c->IsAlive()) continue;
     fn(*dynamic_cast<IPoolCallback*>(c));
+    ++called;
   }
-  if (!descendants) return;
+  if (!descendants) return called;
   const auto& children = go.Children();
   for (std::size_t i = 0; i < children.size(); ++i) {
     engine::GameObject& ch = *children[i];
-    if (ch.IsAlive() && ch.ActiveInHierarchy()) Walk(ch, true, at, fn);
+    if (ch.IsAlive() && ch.ActiveInHierarchy()) called += Walk(ch, true, at, fn);
   }
+  return called;
 }
 
 template <class F>
-void ObjectPool::ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
+int ObjectPool::ForEachCallback(engine::GameObject& go, bool descendants, F&& fn) {
   std::size_t at = 0;
-  Walk(go, descendants, at, fn);
+  return Walk(go, descendants, at, fn);
 }
 
 void ObjectPool::SetTemplate(const engine::GameObject* t) {
@@ -146,8 +149,10 @@ engine::GameObject* ObjectPool::Pop(PreAction preAction) {
   auto* info = PoolableObjectInfo::Of(*obj);
   if (info) info->SetInPool(false);
   if (preAction) preAction(obj);
-  ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnCreateFromPool(); });
-  ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPop(); });
+  // The object's own components come first in the walk of the tree: when nothing there
+  // listens (and so nothing ran that could add a listener), the second walk has no one to call.
+  if (ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnCreateFromPool(); }) > 0)
+    ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPop(); });
   currentCount = GetObjectsCount();
   return obj;
 }
@@ -163,8 +168,8 @@ void ObjectPool::Push(engine::GameObject* obj) {
   }
   info->SetInPool(true);
   PushObject(obj);
-  ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnReturnToPool(); });
-  ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPush(); });
+  if (ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnReturnToPool(); }) > 0)
+    ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPush(); });
   engine::Transform* t = obj->GetTransform();
   t->SetPosition(GO_POOL_POSITION);
   engine::Transform* rest = parent.Get();

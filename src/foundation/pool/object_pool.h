@@ -115,9 +115,9 @@ class ObjectPool : public engine::Behaviour {
 
  private:
   // Calls `fn` on every IPoolCallback component of `go` and, with `descendants`, of its
-  // active descendants.
+  // active descendants; returns how many it called.
   template <class F>
-  void ForEachCallback(engine::GameObject& go, bool descendants, F&& fn);
+  int ForEachCallback(engine::GameObject& go, bool descendants, F&& fn);
   // Whether a component type implements IPoolCallback, found once per type: the test is
   // a cross-cast, far dearer than this lookup, and few types ever pass through a pool.
   [[nodiscard]] bool IsCallbackType(const engine::Component& c);
@@ -126,7 +126,7 @@ class ObjectPool : public engine::Behaviour {
   [[nodiscard]] bool IsCallbackTypeAt(std::size_t at, const engine::Component& c);
   [[nodiscard]] bool LearnCallbackTypeAt(std::size_t at, const engine::Component& c);
   template <class F>
-  void Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn);
+  int Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn);
   std::vector<std::pair<const std::type_info*, bool>> callbackTypes;
   std::vector<std::pair<const std::type_info*, bool>> walkTypes;
   std::shared_ptr<engine::Prefab> templatePrefab;  // keeps a prefab template alive
