@@ -24,8 +24,10 @@ void Put(RectTransform& child, float x, float y, Vector2 size) {
 
 namespace {
 std::vector<LayoutGroup*>& Registry() {
-  static std::vector<LayoutGroup*> all;
-  return all;
+  // Never destroyed: a group held by something that outlives static destruction (a
+  // template in a static) still unregisters safely.
+  static auto* all = new std::vector<LayoutGroup*>();
+  return *all;
 }
 }  // namespace
 
