@@ -190,7 +190,7 @@ bool Collider2D::NeedsRebuild(const Placement& now) const {
 
 void Collider2D::Sync() {
   if (!IsAlive()) return;
-  auto& w = PhysicsWorld::Get().Internal();
+  auto& w = PhysicsWorld::Impl::Syncing();
   if (!InPlay()) {
     if (parked) return;
     if (CanPark()) {
@@ -201,8 +201,15 @@ void Collider2D::Sync() {
     DestroyOwnBody();
     return;
   }
-  if (parked) Unpark();
-  Rigidbody2D* rb = GetGameObject()->GetComponentInParent<Rigidbody2D>();
+  Rigidbody2D* rb = nullptr;
+  if (parked) {
+    // Parked only with the body of its own object (CanPark), which is still the one it
+    // belongs to: no search up the hierarchy on the way back from a pool.
+    rb = attachedBody;
+    Unpark();
+  } else {
+    rb = GetGameObject()->GetComponentInParent<Rigidbody2D>();
+  }
   b2Body* target = nullptr;
   if (rb) {
     if (ownBody) {
@@ -370,7 +377,7 @@ bool Collider2D::CanPark() const {
 }
 
 void Collider2D::Park() {
-  auto& w = PhysicsWorld::Get().Internal();
+  auto& w = PhysicsWorld::Impl::Syncing();
   Rigidbody2D* rb = attachedBody;
   home->SetEnabled(false);  // contacts end now, as when the fixtures went
   PhysicsWorld::Impl::ListRemove(w.colliders, this);
@@ -380,7 +387,7 @@ void Collider2D::Park() {
 }
 
 void Collider2D::Unpark() {
-  auto& w = PhysicsWorld::Get().Internal();
+  auto& w = PhysicsWorld::Impl::Syncing();
   parked = false;
   attachedBody->parked = nullptr;
   attachedBody->attached.push_back(this);

@@ -152,6 +152,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
     item->listIndex = -1;
   }
   [[nodiscard]] bool CanTouch() const { return !dispatching && !world.IsLocked(); }
+  // The world whose Drain runs the current Sync (components sync only from there): no
+  // runtime look-up on the way in and out of play.
+  static Impl& Syncing() { return *draining; }
+  static inline thread_local Impl* draining = nullptr;
   void RequestSync(PhysicsComponent* c);
   // Applies doomed destructions and waiting syncs, when the world may be touched.
   void Drain();

@@ -91,6 +91,7 @@ void PhysicsWorld::Impl::RequestSync(PhysicsComponent* c) {
 void PhysicsWorld::Impl::Drain() {
   if (!CanTouch() || syncDepth > 0) return;
   ++syncDepth;
+  Impl* outer = std::exchange(draining, this);  // another runtime's world may be draining
   FlushDoomed();
   // Syncs may queue more (a body built wakes its colliders and joints); they run here too.
   for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -107,6 +108,7 @@ void PhysicsWorld::Impl::Drain() {
     for (auto* c : colliders)
       for (b2Fixture* f : c->fixtures) f->Refilter();
   }
+  draining = outer;
   --syncDepth;
 }
 

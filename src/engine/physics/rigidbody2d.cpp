@@ -254,15 +254,15 @@ void Rigidbody2D::Sync() {
     for (Collider2D* c : copy)
       if (c->IsTrigger()) {
         c->DestroyFixtures(false);
-        PhysicsWorld::Get().Internal().RequestSync(c);
+        PhysicsWorld::Impl::Syncing().RequestSync(c);
       }
     if (carrier && bodyType == RigidbodyType2D::Dynamic) {
-      auto& w = PhysicsWorld::Get().Internal();
+      auto& w = PhysicsWorld::Impl::Syncing();
       w.world.DestroyBody(carrier);
       carrier = nullptr;
     }
   }
-  auto& w = PhysicsWorld::Get().Internal();
+  auto& w = PhysicsWorld::Impl::Syncing();
   if (active) {
     // On just before the next step or query (EnableNow), where the code that took it
     // placed it.
