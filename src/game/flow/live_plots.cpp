@@ -10,14 +10,6 @@
 #include "game/flow/game.h"
 
 namespace game {
-namespace {
-template <class A>
-void Push(A& ring, float value) {
-  std::rotate(ring.begin(), ring.begin() + 1, ring.end());
-  ring.back() = value;
-}
-}  // namespace
-
 void LivePlots::Awake() {
   paidToken = Game::OnRoundPaid().Subscribe([this](const PaidRound& r) { OnPaid(r); });
   guiToken = foundation::CustomGUI::OnDebugGUI().Subscribe([this] { Draw(); });
@@ -35,10 +27,10 @@ void LivePlots::OnPaid(const PaidRound& round) {
 }
 
 void LivePlots::Update() {
-  Push(frameMs, engine::Time::UnscaledDeltaTime() * 1000.0f);
+  frameMs.Push(engine::Time::UnscaledDeltaTime() * 1000.0f);
   auto second = static_cast<long long>(engine::Time::UnscaledTime());
   while (currentSecond < second) {  // a new second of play: sample, then clear its slot
-    Push(coinsPerMinute, static_cast<float>(CoinsLastMinute()));
+    coinsPerMinute.Push(static_cast<float>(CoinsLastMinute()));
     ++currentSecond;
     paidPerSecond[static_cast<std::size_t>(currentSecond % 60)] = 0.0;
   }
@@ -46,13 +38,15 @@ void LivePlots::Update() {
 
 void LivePlots::Draw() {
   if (engine::DebugGui::BeginWindow("Live")) {
-    float maxMs = *std::max_element(frameMs.begin(), frameMs.end());
+    const auto frames = FrameTimes();
+    float maxMs = *std::max_element(frames.begin(), frames.end());
     char text[64];
-    std::snprintf(text, sizeof text, "%.1f ms (max %.1f)", frameMs.back(), maxMs);
-    engine::DebugGui::PlotLines("frame time", frameMs.data(), kFrames, text, 0.0f, std::max(33.4f, maxMs));
-    float maxCoins = *std::max_element(coinsPerMinute.begin(), coinsPerMinute.end());
-    std::snprintf(text, sizeof text, "%.0f coins/min", coinsPerMinute.back());
-    engine::DebugGui::PlotLines("coins per minute", coinsPerMinute.data(), kSeconds, text, 0.0f,
+    std::snprintf(text, sizeof text, "%.1f ms (max %.1f)", frames.back(), maxMs);
+    engine::DebugGui::PlotLines("frame time", frames.data(), kFrames, text, 0.0f, std::max(33.4f, maxMs));
+    const auto coins = CoinsPerMinute();
+    float maxCoins = *std::max_element(coins.begin(), coins.end());
+    std::snprintf(text, sizeof text, "%.0f coins/min", coins.back());
+    engine::DebugGui::PlotLines("coins per minute", coins.data(), kSeconds, text, 0.0f,
                                 std::max(10.0f, maxCoins * 1.1f));
   }
   engine::DebugGui::EndWindow();

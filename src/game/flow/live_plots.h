@@ -3,12 +3,15 @@
 // the last two minutes).
 //   go->AddComponent<LivePlots>();   // the session controller does this for itself
 // Samples are taken every frame whether or not the overlay shows, so the plots have a
-// history when it opens; the buffers are fixed rings (no allocation per frame).
+// history when it opens; the buffers are fixed rings written twice, so the last samples
+// are always one contiguous run (no allocation and no shifting per frame).
 // Does not do: write the figures anywhere (see --stats for that).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/object.h"
 
@@ -23,8 +26,8 @@ class LivePlots final : public engine::Behaviour {
   static constexpr int kSeconds = 120;
 
   // Oldest first.
-  [[nodiscard]] const std::array<float, kFrames>& FrameTimes() const { return frameMs; }
-  [[nodiscard]] const std::array<float, kSeconds>& CoinsPerMinute() const { return coinsPerMinute; }
+  [[nodiscard]] std::span<const float, kFrames> FrameTimes() const { return frameMs.Samples(); }
+  [[nodiscard]] std::span<const float, kSeconds> CoinsPerMinute() const { return coinsPerMinute.Samples(); }
   // Coins paid out during the last 60 s of play.
   [[nodiscard]] double CoinsLastMinute() const;
 
@@ -36,8 +39,23 @@ class LivePlots final : public engine::Behaviour {
   void OnPaid(const PaidRound& round);
   void Draw();
 
-  std::array<float, kFrames> frameMs{};
-  std::array<float, kSeconds> coinsPerMinute{};
+  // The last N samples: each is stored at its place and N places on, so that the window
+  // starting after the newest place holds them in order.
+  template <std::size_t N>
+  class Window {
+   public:
+    void Push(float value) {
+      samples[next] = samples[next + N] = value;
+      next = (next + 1) % N;
+    }
+    [[nodiscard]] std::span<const float, N> Samples() const { return std::span<const float, N>(samples.data() + next, N); }
+
+   private:
+    std::array<float, 2 * N> samples{};
+    std::size_t next = 0;
+  };
+  Window<kFrames> frameMs;
+  Window<kSeconds> coinsPerMinute;
   // Payouts by second of play, a ring of the last 60 seconds.
   std::array<double, 60> paidPerSecond{};
   long long currentSecond = 0;

@@ -18,6 +18,20 @@ namespace {
 
 class SessionToolsTest : public e2e::GameTest {};
 
+class LivePlotsTest : public pinata_testing::RuntimeTest {};
+
+// The frame-time plot holds the last 240 frames oldest first, also once it has wrapped.
+TEST_F(LivePlotsTest, FrameTimesAreTheLastFramesOldestFirst) {
+  auto* plots = engine::GameObject::Create("Plots")->AddComponent<LivePlots>();
+  Step();  // Start
+  const int frames = LivePlots::kFrames + 70;
+  for (int i = 1; i <= frames; ++i) Step(static_cast<float>(i) / 1000.0f);
+  const auto times = plots->FrameTimes();
+  for (int k = 0; k < LivePlots::kFrames; ++k)
+    ASSERT_NEAR(times[static_cast<std::size_t>(k)], static_cast<float>(frames - LivePlots::kFrames + 1 + k), 1e-3f)
+        << "sample " << k;
+}
+
 TEST_F(SessionToolsTest, ARoundPastTenMinutesIsLoggedOnceWithItsStateAndNotedInTheRecording) {
   std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("pinata-overdue-" + std::to_string(::getpid()) + ".rec");
