@@ -68,7 +68,12 @@ void Coin::Init(std::uint32_t price) {
 
 void Coin::Update() {
   const float dt = engine::Time::DeltaTime();
-  angle = std::fmod(angle + dt * 360.0f * rotationsPerSecond, 360.0f);
+  // fmod's result without calling it in the usual case: within one turn either way the
+  // angle is already its own remainder, and one turn more comes off exactly (Sterbenz).
+  const float turned = angle + dt * 360.0f * rotationsPerSecond;
+  angle = turned > -360.0f && turned < 360.0f ? turned
+          : turned >= 360.0f && turned < 720.0f ? turned - 360.0f
+                                                 : std::fmod(turned, 360.0f);
   GetTransform()->SetLocalEulerAngles({0.0f, angle, 0.0f});
 
   if (live && engine::Time::FrameCount() > spawnFrame && engine::Time::TimeSinceStart() + kClockEpsilon >= expireAt) {
