@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the table of performance goals: each figure as measured by the benchmarks in
 bench/ (their JSON results under BUILD_DIR/bench-results), the game's peak memory in a
-headless 20-round session, and, when asked, a clean ./test.sh on two cores. Figures that
+headless and in a window 20-round session, and, when asked, a clean ./test.sh on two cores. Figures that
 miss their goal are marked; figures that could not be measured say so.
 
     bench/summary.py BUILD_DIR [--build-time]
@@ -45,6 +45,31 @@ def peak_headless_mb(build):
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, _, usage = os.wait4(p.pid, 0)
         return usage.ru_maxrss / 1024.0
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def peak_window_game_mb(build):
+    """The game itself in a window, as a player starts it (splash, content check, desktop
+    stand-ins), the bot playing 20 rounds; under Xvfb when there is no display. The game's
+    own peak: a small wrapper reads its resource usage, so the X server is not counted."""
+    exe = os.path.join(build, "pinata-pop")
+    if not os.path.exists(exe):
+        return None
+    run = [] if os.environ.get("DISPLAY") else ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"]
+    if run and not shutil.which("xvfb-run"):
+        return None
+    data = tempfile.mkdtemp(prefix="pinata-bench-")
+    env = dict(os.environ)
+    env.pop("SDL_VIDEODRIVER", None)
+    probe = ("import os,subprocess,sys;p=subprocess.Popen(sys.argv[1:],stdout=subprocess.DEVNULL,"
+             "stderr=subprocess.DEVNULL);_,_,u=os.wait4(p.pid,0);print(u.ru_maxrss)")
+    cmd = [sys.executable, "-c", probe, exe, "--autoplay", "--rounds", "20", "--seed", "1", "--data-dir", data]
+    try:
+        out = subprocess.run(run + cmd, env=env, capture_output=True, text=True, timeout=1800)
+        return int(out.stdout.strip().splitlines()[-1]) / 1024.0
+    except (OSError, ValueError, IndexError, subprocess.SubprocessError):
+        return None
     finally:
         shutil.rmtree(data, ignore_errors=True)
 
@@ -98,6 +123,8 @@ def main():
          c("window_bench", "BM_IdleMenuWindow", "cpu_percent_of_core"), "% of a core", "<= 15", lambda v: v <= 15),
         ("peak memory, window session of 20 rounds",
          c("window_bench", "BM_WindowSession20Rounds", "peak_mb"), " MB", "<= 128", lambda v: v <= 128),
+        ("  the game itself in a window, 20 rounds (pinata-pop --autoplay)", peak_window_game_mb(build), " MB",
+         "<= 128", lambda v: v <= 128),
         ("peak memory, headless session of 20 rounds", peak_headless_mb(build), " MB", "<= 64", lambda v: v <= 64),
     ]
     clean = clean_test(root) if "--build-time" in sys.argv else None
