@@ -26,8 +26,9 @@ void Arena::Awake() {
   shooter = GetGameObject()->GetComponentInChildren<Shooter>();
   InstantiateBack();
   // The first round's pinata is read with the scene rather than in the round's first
-  // frame; the next level's pictures are decoded on the side once the round runs.
+  // frame, and the next level's pictures are decoded meanwhile on the side.
   (void)Levels::Get(Player::Level()).LoadPinataTemplate();
+  PrefetchLevel(Player::Level() + 1);
   Coin::OnCoinSpawn().Subscribe(this, &Arena::OnCoinSpawn);
   Coin::OnCoinDestroy().Subscribe(this, &Arena::OnCoinDestroy);
   Shell::OnShellSpawn().Subscribe(this, &Arena::OnShellSpawn);
@@ -45,21 +46,14 @@ void Arena::OnDestroy() {
   subscribed = false;
 }
 
-engine::Routine Arena::AfterLevelStart(std::optional<std::uint32_t> left, std::uint32_t next) {
+engine::Routine Arena::ReleaseLevel(std::uint32_t level) {
   // Once the old background and pinata are gone (destruction waits for the frame's end),
   // their pictures leave the asset cache unless the new level shares them: a long
   // session keeps one level's pictures, not every level's.
   co_await engine::NextFrame();
-  if (left) {
-    const LevelConfig old = Levels::Get(*left);
-    engine::AssetDatabase::ReleaseUnused(old.BackTemplate);
-    engine::AssetDatabase::ReleaseUnused(old.PinataTemplate);
-  }
-  // Only then the next level's pictures are decoded on the side (a win brings it: its
-  // first frame finds them decoded). Asked for in the frame that starts this level, the
-  // old level's background, this one's being uploaded and the next one's being decoded
-  // were all held at once: the largest moment of a session (a background is 7 MB a copy).
-  PrefetchLevel(next);
+  const LevelConfig old = Levels::Get(level);
+  engine::AssetDatabase::ReleaseUnused(old.BackTemplate);
+  engine::AssetDatabase::ReleaseUnused(old.PinataTemplate);
 }
 
 void Arena::PrefetchLevel(std::uint32_t level) {
@@ -114,9 +108,8 @@ void Arena::Play(OnFinish onFinishCallback) {
   std::uint32_t level = Player::Level();
   LevelConfig config = Levels::Get(level);
   InstantiateBack();
-  std::optional<std::uint32_t> left;
-  if (playedLevel && *playedLevel != level) left = *playedLevel;
-  engine::StartCoroutine(this, AfterLevelStart(left, level + 1));
+  PrefetchLevel(level + 1);  // a win brings it: its first frame finds the pictures decoded
+  if (playedLevel && *playedLevel != level) engine::StartCoroutine(this, ReleaseLevel(*playedLevel));
   playedLevel = level;
   auto pinataTemplate = config.LoadPinataTemplate();
   if (pinataTemplate && pinataTemplate->Root()) {

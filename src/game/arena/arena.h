@@ -88,9 +88,7 @@ class Arena final : public engine::Behaviour {
   void InstantiateBack();
   // Decodes the pictures of `level`'s background and pinata ahead, on the side.
   void PrefetchLevel(std::uint32_t level);
-  // A frame after a level starts: lets the level it left go (if any), then has `next`'s
-  // pictures decoded ahead.
-  engine::Routine AfterLevelStart(std::optional<std::uint32_t> left, std::uint32_t next);
+  engine::Routine ReleaseLevel(std::uint32_t level);
   void SetShellFlightArea();
   void FinishLevel(bool win);
   engine::Routine CheckLose();
