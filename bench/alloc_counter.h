@@ -18,7 +18,15 @@ void __libc_free(void*);
 
 namespace bench {
 inline std::atomic<std::uint64_t> gAllocations{0};
+// Every thread's allocations.
 inline std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+inline thread_local std::uint64_t tThreadAllocations = 0;
+// The calling thread's allocations only (a frame's own, without the worker threads').
+inline std::uint64_t ThreadAllocations() { return tThreadAllocations; }
+inline void CountAllocation() {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++tThreadAllocations;
+}
 
 // Runs `frame` once per benchmark iteration and reports the counter "allocs_per_frame".
 template <class State, class Frame>
@@ -35,15 +43,15 @@ void MeasureFrames(State& state, Frame&& frame) {
 }  // namespace bench
 
 extern "C" void* malloc(std::size_t n) {
-  bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  bench::CountAllocation();
   return __libc_malloc(n);
 }
 extern "C" void* calloc(std::size_t a, std::size_t b) {
-  bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  bench::CountAllocation();
   return __libc_calloc(a, b);
 }
 extern "C" void* realloc(void* p, std::size_t n) {
-  bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  bench::CountAllocation();
   return __libc_realloc(p, n);
 }
 extern "C" void free(void* p) { __libc_free(p); }

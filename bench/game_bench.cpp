@@ -1,10 +1,13 @@
 // The real game as `pinata-pop --headless` plays it (the game scene, the autoplay bot,
 // null rendering with draw lists still built): heap allocations in every frame of play
 // over a 20-round session, counted at malloc (Box2D and SDL allocate there, not through
-// new). Goal: none in any frame of play of a round whose level was played before (the
-// first round of a level may still load its pictures and fill its pools). The frame that
+// new) on the frame's own thread (pictures decoded ahead on a worker are not the frame's).
+// Goal: none in any frame of play of a round whose level was played before (the first
+// round of a level may still load its pictures and fill its pools). The frame that
 // starts a round (it builds the level's pinata and background) and the one that ends it
-// (it opens the result screen) are reported on their own.
+// (it opens the result screen) are reported on their own. The bot wins every early level,
+// so after a level's first win the player is put back on it once: each level is played
+// twice, the second time as a level played before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,16 +58,20 @@ void BM_PlayAllocations(benchmark::State& state) {
   for (auto _ : state) {
     Session s;
     game::AutoplayBot* bot = game::StartAutoplay(nullptr);
-    std::set<std::uint32_t> levelsPlayed;
+    std::set<std::uint32_t> levelsPlayed, levelsReplayed;
+    std::uint32_t lastLevel = 0;
     int round = 0;        // 1-based number of the round in play
     bool repeat = false;  // its level was played before
     for (int f = 0; f < 60 * 60 * 30 && bot->RoundsPlayed() < kRounds; ++f) {
       auto* g = game::Game::Current();
       const bool before = g && g->CurrentPhase() == game::Game::Phase::Round;
+      if (!before && round > 0 && game::Player::Level() != lastLevel && levelsReplayed.insert(lastLevel).second) {
+        game::Player::SetLevel(lastLevel);  // between rounds: the next one plays it again
+      }
       const std::uint32_t level = game::Player::Level();
-      const auto counted = bench::Allocations();
+      const auto counted = bench::ThreadAllocations();
       s.host.Step();
-      const double n = static_cast<double>(bench::Allocations() - counted);
+      const double n = static_cast<double>(bench::ThreadAllocations() - counted);
       g = game::Game::Current();
       const bool after = g && g->CurrentPhase() == game::Game::Phase::Round;
       if (after && !before) {
@@ -72,6 +79,7 @@ void BM_PlayAllocations(benchmark::State& state) {
         ++round;
         repeat = levelsPlayed.count(level) > 0;
         levelsPlayed.insert(level);
+        lastLevel = level;
         if (repeat) ++starts, startAllocs += n;
         continue;
       }
