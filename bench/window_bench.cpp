@@ -2,14 +2,18 @@
 //  - BM_IdleMenuWindow: the CPU the process takes while the player menu waits for input,
 //    paced as the window host paces, as a percentage of one core. Goal: at most 15 %.
 //  - BM_WindowSession20Rounds: 20 rounds played by the bot in the window; frames after the
-//    first whose CPU time passes the 16.7 ms of a 60 Hz frame, and the process's peak
-//    memory. Goals: no such frame; at most 128 MB.
+//    first whose CPU time passes the 16.7 ms of a 60 Hz frame (each is listed on stderr
+//    with its round and where its time went), and the process's peak memory. Goals: no
+//    such frame; at most 128 MB.
 // Each is meant to run in a process of its own (peak memory is the process's).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/frame_stats.h"
@@ -111,14 +115,23 @@ void BM_WindowSession20Rounds(benchmark::State& state) {
       if (MenuWaiting()) g->GetScenePlayer()->GetUIPlayerMenu()->OnClickClose();
     });
     s.Step();  // the first frame builds the first round
+    // Which frames are slow, and where their time went, for whoever looks into them.
+    engine::FrameStats::Get().SetEnabled(true);
+    std::vector<std::pair<int, engine::FrameTimes>> slow;
     for (int f = 0; f < 60 * 60 * 15 && bot->RoundsPlayed() < 20; ++f) {
       const double t0 = engine::FrameStats::ThreadCpuMs();
       s.Step();
       ++frames;
       const double ms = engine::FrameStats::ThreadCpuMs() - t0;
       worst = std::max(worst, ms);
-      if (ms > 1000.0 / 60.0) ++over;
+      if (ms > 1000.0 / 60.0) {
+        ++over;
+        slow.emplace_back(bot->RoundsPlayed() + 1, engine::FrameStats::Get().Last());
+      }
     }
+    for (const auto& [round, t] : slow)
+      std::fprintf(stderr, "slow frame %lld (round %d): update %.1f, physics %.1f, ui %.1f, draw %.1f ms\n", t.frame,
+                   round, t.updateMs, t.physicsMs, t.uiMs, t.drawMs);
   }
   state.counters["frames_over_16_7ms"] = over;
   state.counters["worst_frame_ms"] = worst;
