@@ -4,7 +4,7 @@
 
 namespace desktop {
 
-JavaThread::JavaThread(std::string o) : owner(std::move(o)) {
+JavaThread::JavaThread(std::string o, bool finish) : owner(std::move(o)), finishQueued(finish) {
   thread = std::thread([this] { Run(); });
 }
 
@@ -41,7 +41,7 @@ void JavaThread::Run() {
   std::unique_lock lock(mutex);
   for (;;) {
     wake.wait(lock, [this] { return stopping || !queue.empty(); });
-    if (stopping) break;
+    if (stopping && (!finishQueued || queue.empty())) break;
     std::function<void()> fn = std::move(queue.front());
     queue.pop_front();
     busy = true;

@@ -3,7 +3,8 @@
 //   JavaThread thread;  thread.Callback(proxy, {std::int32_t{130}, false});
 //   thread.WaitIdle();   // tests: everything queued has been delivered
 // The proxies hand their work to the main thread themselves (the game's callback rules).
-// Work still queued when the thread object goes is dropped.
+// Work still queued when the thread object goes is dropped, or run first when made with
+// `finishQueued` (a store whose calls must reach its file).
 // Does not do: timing (stand-ins decide on the main thread when something happens).
 #pragma once
 
@@ -20,7 +21,7 @@ namespace desktop {
 
 class JavaThread {
  public:
-  explicit JavaThread(std::string owner);
+  explicit JavaThread(std::string owner, bool finishQueued = false);
   ~JavaThread();
   JavaThread(const JavaThread&) = delete;
   JavaThread& operator=(const JavaThread&) = delete;
@@ -37,6 +38,7 @@ class JavaThread {
   void Run();
 
   std::string owner;
+  bool finishQueued;
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable idle;

@@ -138,17 +138,10 @@ PlayServices::PlayServices(PlayServicesOptions o) : options(std::move(o)) {
   std::filesystem::path catalog = options.catalog;
   if (catalog.empty() && rt) catalog = rt->AssetsDir() / "desktop" / "play_services.json";
   ReadCatalog(catalog);
-  thread = std::thread([this] { Run(); });
+  worker.Post([this] { Open(); });
 }
 
-PlayServices::~PlayServices() {
-  {
-    std::lock_guard lock(mutex);
-    stopping = true;
-  }
-  wake.notify_all();
-  thread.join();
-}
+PlayServices::~PlayServices() = default;
 
 void PlayServices::ReadCatalog(const std::filesystem::path& file) {
   engine::Json j;
@@ -209,21 +202,21 @@ std::int64_t PlayServices::NowMillis() const {
 // ---- the worker ----
 
 void PlayServices::Queue(Job job) {
-  {
-    std::lock_guard lock(mutex);
-    queue.push_back(std::move(job));
-  }
-  wake.notify_all();
+  worker.Post([this, job = std::move(job)] {
+    try {
+      job(db.get());
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("PlayServices: a call failed: ") + e.what());
+    }
+  });
 }
 
-bool PlayServices::WaitForIdle(int timeoutMs) {
-  std::unique_lock lock(mutex);
-  return idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return opened && queue.empty() && !busy; });
-}
+// The file is opened by the first job, so waiting for idle also waits for it.
+bool PlayServices::WaitForIdle(int timeoutMs) { return worker.WaitIdle(timeoutMs); }
 
-void PlayServices::Run() {
-  // The file belongs to this thread alone.
-  std::unique_ptr<Database> db = Database::Open(options.file, kSchema, "PlayServices", options.durability);
+void PlayServices::Open() {
+  // The file belongs to the worker alone.
+  db = Database::Open(options.file, kSchema, "PlayServices", options.durability);
   if (!db && !options.file.empty()) {
     engine::Log::Error("PlayServices: " + options.file.string() + " cannot be used; this run keeps its data in memory");
     db = Database::Open({}, kSchema, "PlayServices");
@@ -236,27 +229,8 @@ void PlayServices::Run() {
         .Run();
     t.Commit();
   }
-  std::unique_lock lock(mutex);
-  opened = true;
+  std::lock_guard lock(mutex);
   persistent = db && !options.file.empty();
-  idle.notify_all();
-  for (;;) {
-    wake.wait(lock, [this] { return stopping || !queue.empty(); });
-    // Calls already made still reach the file when the stand-in goes (the game is closing).
-    if (queue.empty()) break;
-    Job job = std::move(queue.front());
-    queue.pop_front();
-    busy = true;
-    lock.unlock();
-    try {
-      job(db.get());
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string("PlayServices: a call failed: ") + e.what());
-    }
-    lock.lock();
-    busy = false;
-    if (queue.empty()) idle.notify_all();
-  }
 }
 
 // ---- sign-in ----

@@ -24,9 +24,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -34,11 +32,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "desktop/desktop_java.h"
+#include "desktop/java_thread.h"
 #include "engine/prefs/database.h"
 
 namespace desktop {
@@ -143,7 +141,7 @@ class PlayServices : public std::enable_shared_from_this<PlayServices> {
   explicit PlayServices(PlayServicesOptions options);
   void ReadCatalog(const std::filesystem::path& file);
   void Queue(Job job);
-  void Run();
+  void Open();  // on the worker, before any call
   [[nodiscard]] std::int64_t NowMillis() const;
   [[nodiscard]] bool KnownBoard(const std::string& id) const;
   [[nodiscard]] const Achievement* FindAchievement(const std::string& id) const;
@@ -157,19 +155,16 @@ class PlayServices : public std::enable_shared_from_this<PlayServices> {
   std::atomic<bool> signedIn{false};
 
   mutable std::mutex mutex;
-  std::condition_variable wake;
-  std::condition_variable idle;
-  std::deque<Job> queue;
   platform::JavaProxyPtr savedCallback;   // guarded by mutex
   platform::JavaProxyPtr loadedCallback;  // guarded by mutex
-  bool busy = false;
-  bool stopping = false;
-  bool opened = false;
-  bool persistent = false;
+  bool persistent = false;                // guarded by mutex
   // Worker thread only.
+  std::unique_ptr<engine::Database> db;
   std::map<WindowKey, std::vector<RankKey>> ranks;
   std::int64_t dataVersion = -1;
-  std::thread thread;
+  // Last member: calls already made still reach the file when the stand-in goes (the game
+  // is closing), before anything they use is destroyed.
+  JavaThread worker{"PlayServices", true};
 };
 
 }  // namespace desktop
