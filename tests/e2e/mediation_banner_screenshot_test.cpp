@@ -14,6 +14,7 @@
 #include "game/screens/menu/ui_player_menu.h"
 #include "game/screens/ui_level_result.h"
 #include "game_fixture.h"
+#include "testing/pixels.h"
 #include "platform/gk_ironsource.h"
 
 namespace game::e2e {
@@ -70,18 +71,15 @@ TEST_F(MediationBannerScreenshot, BottomBannerSitsOverTheMenuAtItsSize) {
   platform::GkIronSourceManager::ShowBanner();
   StepFrames(2);
 
-  auto img = engine::RenderSystem::Get().Backend()->ReadPixels();
-  ASSERT_TRUE(img.has_value());
-  std::string file = ::testing::TempDir() + "mediation_banner_over_menu.png";
-  EXPECT_TRUE(engine::SavePng(*img, file));
-  std::printf("screenshot: %s\n", file.c_str());
+  const engine::Image img = pixels::Shown("mediation_banner_over_menu.png");
+  ASSERT_FALSE(img.Empty());
 
   // 320 x 50 dp at 1.5 px per dp: 480 x 75 px, centred on the bottom edge (rows 885-959).
-  EXPECT_GT(Count(*img, 34, 889, 506, 956, "#2ec4b6"), 480 * 75 * 6 / 10) << "the banner's teal face";
-  EXPECT_GT(Count(*img, 30, 885, 510, 888, "#2b1b3d"), 900) << "its dark outline along the top edge";
-  EXPECT_GT(Count(*img, 150, 900, 390, 945, "#2b1b3d"), 200) << "the label's glyphs";
+  EXPECT_GT(Count(img, 34, 889, 506, 956, "#2ec4b6"), 480 * 75 * 6 / 10) << "the banner's teal face";
+  EXPECT_GT(Count(img, 30, 885, 510, 888, "#2b1b3d"), 900) << "its dark outline along the top edge";
+  EXPECT_GT(Count(img, 150, 900, 390, 945, "#2b1b3d"), 200) << "the label's glyphs";
   // Beside it the menu still shows: the banner is no wider than its size.
-  EXPECT_LT(Count(*img, 0, 890, 28, 955, "#2ec4b6", 8), 28 * 65 / 2);
+  EXPECT_LT(Count(img, 0, 890, 28, 955, "#2ec4b6", 8), 28 * 65 / 2);
   EXPECT_TRUE(menu->InputEnabled());
 }
 

@@ -13,6 +13,7 @@
 #include "game/progress/player.h"
 #include "game/screens/ui_pause.h"
 #include "game_fixture.h"
+#include "testing/pixels.h"
 
 namespace game::e2e {
 namespace {
@@ -88,20 +89,10 @@ TEST_F(PauseCardPictureTest, CardWithItsResumeButtonShowsOverTheDimmedRound) {
   StepFrames(30);
   Rt().NotifyFocus(false);
   Step();
-  auto img = engine::RenderSystem::Get().Backend()->ReadPixels();
-  ASSERT_TRUE(img.has_value());
-  std::string file = ::testing::TempDir() + "pause_card.png";
-  EXPECT_TRUE(engine::SavePng(*img, file));
-  std::printf("screenshot: %s\n", file.c_str());
+  const engine::Image img = pixels::Shown("pause_card.png");
+  ASSERT_FALSE(img.Empty());
   auto count = [&](int x0, int y0, int x1, int y1, const char* hex) {
-    engine::Color32 want = engine::Color32::From(engine::Color::FromHex(hex));
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        engine::Color32 p = img->At(x, y);
-        n += std::abs(p.r - want.r) <= 30 && std::abs(p.g - want.g) <= 30 && std::abs(p.b - want.b) <= 30;
-      }
-    return n;
+    return pixels::Count(img, x0, y0, x1, y1, hex, 30);
   };
   // The card is 760 x 520 reference units in the middle: 380 x 260 here.
   EXPECT_GT(count(100, 360, 440, 420, "#fff7ec"), 12000) << "the card above its button";

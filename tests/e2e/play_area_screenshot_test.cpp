@@ -35,13 +35,7 @@ class PlayAreaScreenshotTest : public GameTest, public ::testing::WithParamInter
 
   engine::Image Frame(const std::string& what) {
     Step();
-    auto img = engine::RenderSystem::Get().Backend()->ReadPixels();
-    EXPECT_TRUE(img.has_value());
-    if (!img) return {};
-    std::string file = ::testing::TempDir() + what + "_" + GetParam().name + ".png";
-    EXPECT_TRUE(engine::SavePng(*img, file));
-    std::printf("screenshot: %s\n", file.c_str());
-    return *img;
+    return pixels::Shown(what + "_" + GetParam().name + ".png");
   }
   static bool Near(Color32 a, const char* hex, int tolerance) { return pixels::Near(a, hex, tolerance); }
   // Pixels of about that colour in the region [x0, x1) x [y0, y1) of the 540 x 960 picture

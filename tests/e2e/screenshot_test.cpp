@@ -27,13 +27,7 @@ class ScreenshotTest : public GameTest {
 
   engine::Image Frame(const std::string& name) {
     Step();
-    auto img = engine::RenderSystem::Get().Backend()->ReadPixels();
-    EXPECT_TRUE(img.has_value());
-    if (!img) return {};
-    std::string file = ::testing::TempDir() + name;
-    EXPECT_TRUE(engine::SavePng(*img, file));
-    std::printf("screenshot: %s\n", file.c_str());
-    return *img;
+    return pixels::Shown(name);
   }
   static bool Near(Color32 a, const char* hex, int tolerance) { return pixels::Near(a, hex, tolerance); }
   // Pixels of about that colour in [x0, x1) x [y0, y1), y down from the top.

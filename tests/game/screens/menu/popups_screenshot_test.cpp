@@ -34,13 +34,7 @@ class PopupScreenshotTest : public testing::MenuTest {
   }
   engine::Image Frame(const std::string& name) {
     Step();
-    auto img = engine::RenderSystem::Get().Backend()->ReadPixels();
-    EXPECT_TRUE(img.has_value());
-    if (!img) return {};
-    std::string file = ::testing::TempDir() + name;
-    engine::SavePng(*img, file);
-    std::printf("screenshot: %s\n", file.c_str());
-    return *img;
+    return pixels::Shown(name);
   }
   static bool Near(Color32 a, const char* hex, int tolerance = 24) { return pixels::Near(a, hex, tolerance); }
   static int Count(const engine::Image& img, int x0, int y0, int x1, int y1, const char* hex, int tolerance = 24) {
