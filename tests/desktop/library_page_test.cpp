@@ -13,6 +13,7 @@
 #include "platform/device_managers.h"
 #include "platform/register.h"
 #include "testing/runtime_fixture.h"
+#include "testing/debug_overlay.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ class LibraryPageTest : public pinata_testing::RuntimeTest {
     ToggleOverlay();
   }
   // A right-button press switches the overlay on or off.
-  void ToggleOverlay() {
-    engine::DebugGuiInput right;
-    right.buttonPressed[1] = right.buttonHeld[1] = true;
-    engine::DebugGui::Get().SetInput(right);
-    Step();
-    engine::DebugGui::Get().SetInput({});
-    Step();
-  }
+  void ToggleOverlay() { pinata_testing::ToggleOverlay([&] { Step(); }); }
   bool Shows(const std::string& label) { return engine::DebugGui::Get().FindControl(label) != nullptr; }
   void Press(const char* label) {
     engine::DebugGui::Get().PressButton(label);

@@ -10,6 +10,7 @@
 #include "platform/gk_ironsource.h"
 #include "platform/register.h"
 #include "testing/runtime_fixture.h"
+#include "testing/debug_overlay.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ class MediationDebugPageTest : public pinata_testing::RuntimeTest {
     Step();
   }
   engine::DebugGui& Gui() { return engine::DebugGui::Get(); }
-  void SwitchOverlay() {
-    engine::DebugGuiInput in;
-    in.buttonPressed[1] = in.buttonHeld[1] = true;
-    Gui().SetInput(in);
-    Step();
-    Gui().SetInput({});
-    Step();
-  }
+  void SwitchOverlay() { pinata_testing::ToggleOverlay([&] { Step(); }); }
   void Press(const char* label) {
     ASSERT_NE(Gui().FindControl(label), nullptr) << label << " is not on the page";
     Gui().PressButton(label);

@@ -4,6 +4,7 @@
 
 #include "engine/debug/debug_gui.h"
 #include "testing/runtime_fixture.h"
+#include "testing/debug_overlay.h"
 
 namespace foundation {
 namespace {
@@ -18,14 +19,7 @@ class CustomGuiTest : public pinata_testing::RuntimeTest {
     Gui().SetInput(in);
     Step();
   }
-  void RightClick() {
-    engine::DebugGuiInput in;
-    in.buttonPressed[1] = in.buttonHeld[1] = true;
-    Gui().SetInput(in);
-    Step();
-    Gui().SetInput({});
-    Step();
-  }
+  void RightClick() { pinata_testing::ToggleOverlay([&] { Step(); }); }
 };
 
 TEST_F(CustomGuiTest, HoldingFourFingersTogglesOnceAndTouchingAgainTogglesBack) {

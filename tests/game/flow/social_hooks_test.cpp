@@ -20,6 +20,7 @@
 #include "platform/social/gk_saved_games_gpgs.h"
 #include "platform/social/gk_social_gpgs.h"
 #include "testing/runtime_fixture.h"
+#include "testing/debug_overlay.h"
 
 namespace game {
 namespace {
@@ -160,12 +161,7 @@ class SocialDebugPageTest : public SocialHooksTest {
   void ShowOverlay() {
     foundation::CustomGUI::EnsureCreated();
     Step();
-    engine::DebugGuiInput in;
-    in.buttonPressed[1] = in.buttonHeld[1] = true;
-    engine::DebugGui::Get().SetInput(in);
-    Step();
-    engine::DebugGui::Get().SetInput({});
-    Step();
+    pinata_testing::ToggleOverlay([&] { Step(); });
     ASSERT_TRUE(foundation::CustomGUI::NeedShowDebugGUI());
   }
   void Press(const char* label) {

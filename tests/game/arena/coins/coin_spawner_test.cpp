@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/utils/custom_gui.h"
 #include "game/arena/coins/coin_fixture.h"
+#include "testing/debug_overlay.h"
 
 namespace game {
 namespace {
@@ -137,12 +138,7 @@ TEST_F(CoinSpawnerTest, OverlayButtonSpawnsTheTypedAmountWorthOneEach) {
   CoinSpawner* spawner = MakeSpawner();
   foundation::CustomGUI::EnsureCreated();
   Step();
-  engine::DebugGuiInput right;
-  right.buttonPressed[1] = right.buttonHeld[1] = true;
-  engine::DebugGui::Get().SetInput(right);
-  Step();
-  engine::DebugGui::Get().SetInput({});
-  Step();
+  pinata_testing::ToggleOverlay([&] { Step(); });
   ASSERT_TRUE(foundation::CustomGUI::NeedShowDebugGUI());
 
   engine::DebugGui::Get().PressButton("+10");
