@@ -9,7 +9,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -32,15 +35,49 @@
 
 // Under callgrind (`valgrind --tool=callgrind bench_round_bench --benchmark_filter=Steady`)
 // each measured round is dumped to a profile of its own (callgrind.out.PID.N); without
-// valgrind's header the markers do nothing.
+// valgrind's header the markers do nothing. Under perf, sampling only the measured rounds:
+//   mkfifo ctl ack; PINATA_PERF_CONTROL=ctl,ack perf record -D -1 --control fifo:ctl,ack bench_round_bench ...
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
-#define MEASURED_BEGIN() CALLGRIND_ZERO_STATS
-#define MEASURED_END() CALLGRIND_DUMP_STATS_AT("measured round")
+#define CALLGRIND_BEGIN() CALLGRIND_ZERO_STATS
+#define CALLGRIND_END() CALLGRIND_DUMP_STATS_AT("measured round")
 #else
-#define MEASURED_BEGIN() (void)0
-#define MEASURED_END() (void)0
+#define CALLGRIND_BEGIN() (void)0
+#define CALLGRIND_END() (void)0
 #endif
+
+namespace {
+
+// perf's control fifos from PINATA_PERF_CONTROL ("ctl,ack"); each command waits for perf's ack.
+void PerfControl(const char* command) {
+  static const char* spec = std::getenv("PINATA_PERF_CONTROL");
+  if (!spec) return;
+  std::string s(spec);
+  const auto comma = s.find(',');
+  if (comma == std::string::npos) return;
+  if (std::FILE* ctl = std::fopen(s.substr(0, comma).c_str(), "w")) {
+    std::fputs(command, ctl);
+    std::fclose(ctl);
+  }
+  if (std::FILE* ack = std::fopen(s.substr(comma + 1).c_str(), "r")) {
+    char buf[16];
+    (void)std::fgets(buf, sizeof buf, ack);
+    std::fclose(ack);
+  }
+}
+
+void MeasuredBegin() {
+  PerfControl("enable\n");
+  CALLGRIND_BEGIN();
+}
+void MeasuredEnd() {
+  CALLGRIND_END();
+  PerfControl("disable\n");
+}
+
+}  // namespace
+#define MEASURED_BEGIN() MeasuredBegin()
+#define MEASURED_END() MeasuredEnd()
 
 namespace {
 
