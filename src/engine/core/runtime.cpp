@@ -35,6 +35,7 @@ Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), previous(gCurr
 }
 
 Runtime::~Runtime() {
+  closing = true;
   scene.Clear();
   // Modules go in reverse order of creation: later modules may use earlier ones. Each
   // leaves the lookup before it is destroyed, so a destructor that asks for a module

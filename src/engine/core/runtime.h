@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,10 @@ class Runtime {
   [[nodiscard]] const std::filesystem::path& AssetsDir() const { return options.assetsDir; }
   [[nodiscard]] const std::filesystem::path& DataDir() const { return options.dataDir; }
   [[nodiscard]] bool IsDebugBuild() const { return options.debugBuild; }
+  // Whether the caller runs on the thread that made this runtime (its main thread).
+  [[nodiscard]] bool OnOwnThread() const { return std::this_thread::get_id() == ownThread; }
+  // True from the start of the destructor: modules and the scene are being taken down.
+  [[nodiscard]] bool Closing() const { return closing; }
   void SetDebugBuild(bool on) { options.debugBuild = on; }
 
   // State of a process-wide module, made on first use and destroyed with the runtime
@@ -142,6 +147,8 @@ class Runtime {
   bool focused = true;
   bool quitRequested = false;
   bool quitNotified = false;
+  bool closing = false;
+  std::thread::id ownThread = std::this_thread::get_id();
   std::vector<void*> slots;  // by SlotOf<T>()
   std::vector<std::unique_ptr<HolderBase>> moduleOrder;
   std::vector<EngineSystem*> systems;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/off_thread_free.h"
 #include "engine/core/runtime.h"
 #include "engine/render/picture_prefetch.h"
 #include "engine/render/render_backend.h"
@@ -81,6 +82,7 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& f
 
 Texture::~Texture() {
   if (residency.id != 0 && !residency.backendLife.expired()) residency.backend->ReleaseTexture(residency.id);
+  FreeOffThread(pixels.rgba);  // a level's pictures go in one frame: their pages go back elsewhere
 }
 
 std::shared_ptr<Texture> Texture::FromImage(Image pixels) { return std::make_shared<Texture>(std::move(pixels)); }
@@ -106,7 +108,7 @@ void Texture::SetSourceFile(std::filesystem::path file, float svgScale) {
 
 void Texture::ReleasePixels() const {
   if (sourceFile.empty() || pixels.rgba.empty()) return;
-  pixels.rgba = {};  // gives the buffer back, not only its contents
+  FreeOffThread(pixels.rgba);  // gives the buffer back, not only its contents
 }
 
 const Image& Texture::Pixels() const {

@@ -2,6 +2,7 @@
 // SDL_Init), and image files load as sprites.
 #include <gtest/gtest.h>
 
+#include "engine/core/off_thread_free.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "render_fixture.h"
@@ -223,6 +224,25 @@ TEST_F(SpriteAssetTest, APictureFromAFileLetsItsPixelsGoOnceABackendHoldsIt) {
   MakeSprite(solid, {5, 5, 0});
   Step();
   EXPECT_TRUE(solid->GetTexture()->HoldsPixels());
+}
+
+// A large picture's pixels are freed on the runtime's worker whether the texture goes or
+// only lets its pixels go; a small one's where it is.
+TEST_F(SpriteAssetTest, LargePicturesGiveTheirPixelsBackOffTheFrameThread) {
+  Rt().Module<SpriteImportSettings>().svgScale = 3.0f;  // 300 x 300: 360 KB of pixels
+  WriteAsset("sprites/quad.svg", kQuadSvg);
+  auto s = AssetDatabase::Load<Sprite>("sprites/quad.svg");
+  ASSERT_TRUE(s);
+  s->GetTexture()->ReleasePixels();
+  EXPECT_FALSE(s->GetTexture()->HoldsPixels());
+  auto big = Texture::FromImage(Image::Filled(300, 300, Color32{1, 2, 3, 4}));
+  big.reset();
+  auto small = Texture::FromImage(Image::Filled(100, 100, Color32{1, 2, 3, 4}));
+  small.reset();
+  auto* worker = Rt().TryModule<OffThreadFree>();
+  ASSERT_NE(worker, nullptr);
+  worker->WaitIdle();
+  EXPECT_EQ(worker->Freed(), 2u);
 }
 
 TEST_F(SpriteAssetTest, APictureWhoseFileChangedSinceItsPixelsWentDrawsTransparentAtItsSize) {
