@@ -9,6 +9,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "foundation/pool/object_pool.h"
 #include "game/arena/pinata/pinata.h"
 #include "game/arena/shooter/shooter.h"
 #include "game/arena/weapons/shell.h"
@@ -243,6 +244,29 @@ TEST_F(RoundTest, TwoRoundsInARowOnOneLevelReplaceThePinataAndTheBackground) {
   EXPECT_EQ(Player::Level(), 0u);
   EXPECT_EQ(CurrentPinata()->Health(), CurrentPinata()->MaxHealth()) << "a fresh pinata";
   EXPECT_EQ(Body()->Ammo(), Player::GetWeaponMaxAmmo()) << "ammunition refilled";
+}
+
+// The pools are reserved as a round starts from what its rules let out at once: a frame
+// of play never clones a template, whatever the bot's aim makes of the round.
+TEST_F(RoundTest, NoPoolMakesACopyInAFrameOfPlay) {
+  auto copies = [] {
+    int n = 0;
+    for (auto* pool : foundation::PoolManager::Instance()->GetGameObject()->GetComponentsInChildren<foundation::ObjectPool>(true))
+      n += pool->Copies();
+    return n;
+  };
+  StartBot();
+  int playFrames = 0;
+  for (int f = 0; f < 60 * 300 && bot->RoundsPlayed() < 3; ++f) {
+    const bool before = game->CurrentPhase() == Game::Phase::Round;
+    const int made = copies();
+    Step();
+    if (!before || game->CurrentPhase() != Game::Phase::Round) continue;
+    ++playFrames;
+    ASSERT_EQ(copies(), made) << "frame " << engine::Time::FrameCount() << ", level " << Player::Level();
+  }
+  ASSERT_EQ(bot->RoundsPlayed(), 3);
+  EXPECT_GT(playFrames, 300);
 }
 
 }  // namespace

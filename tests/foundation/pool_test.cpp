@@ -24,6 +24,18 @@ class Plain final : public engine::Behaviour {
   PINATA_TYPE(PoolTestPlain)
 };
 
+// Notes when it woke (copies made ahead must not wake before they are handed out).
+class Waker final : public engine::Behaviour {
+  PINATA_TYPE(PoolTestWaker)
+ public:
+  inline static int woken = 0;
+  bool awake = false;
+  void Awake() override {
+    awake = true;
+    ++woken;
+  }
+};
+
 class PoolTest : public pinata_testing::RuntimeTest {
  protected:
   PoolTest() {
@@ -31,6 +43,7 @@ class PoolTest : public pinata_testing::RuntimeTest {
     RegisterFoundationTypes();
     engine::ComponentRegistry::Register<Listener>();
     engine::ComponentRegistry::Register<Plain>();
+    engine::ComponentRegistry::Register<Waker>();
     coin = engine::GameObject::CreateDetached("Coin");
     coin->AddComponent<Listener>();
     auto child = engine::GameObject::CreateDetached("Shine");
@@ -77,6 +90,47 @@ TEST_F(PoolTest, CopiesComeBackLastReturnedFirstAndTheCountFollows) {
   EXPECT_EQ(pool->CurrentCount(), 1);
   EXPECT_EQ(pool->Pop(), a);
   EXPECT_EQ(pool->CurrentCount(), 0);
+}
+
+// Copies made ahead rest asleep beneath the resting ones: the pool hands out what it would
+// have without them, and a reserved copy, awake only then, where it would have made one.
+TEST_F(PoolTest, ReservedCopiesWakeWhenPoppedAfterTheRestingOnesInTheOrderTheyWereMade) {
+  coin->AddComponent<Waker>();
+  ObjectPool* pool = Pool();
+  Step();
+  engine::GameObject* used = pool->Pop();
+  ObjectPoolHelper::ReturnToPool(used);
+  Waker::woken = 0;
+  EXPECT_EQ(pool->Reserve(3), 2);
+  EXPECT_EQ(pool->Reserve(3), 0);  // counted with the copies it made before
+  EXPECT_EQ(pool->Copies(), 3);
+  EXPECT_EQ(pool->CurrentCount(), 3);
+  Step();
+  EXPECT_EQ(Waker::woken, 0);
+
+  EXPECT_EQ(pool->Pop(), used);
+  bool awakeInPreAction = false;
+  engine::GameObject* first = pool->Pop([&](engine::GameObject* c) { awakeInPreAction = c->GetComponent<Waker>()->awake; });
+  EXPECT_TRUE(awakeInPreAction);
+  engine::GameObject* second = pool->Pop();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(Waker::woken, 2);
+  EXPECT_LT(first->InstanceId(), second->InstanceId());
+  for (engine::GameObject* c : {first, second}) {
+    EXPECT_TRUE(c->ActiveInHierarchy());
+    EXPECT_TRUE(c->GetComponent<Waker>()->awake);
+    EXPECT_EQ(c->GetComponent<Listener>()->calls, (std::vector<std::string>{"create", "pop"}));
+    EXPECT_FALSE(PoolableObjectInfo::Of(*c)->InPool());
+  }
+  EXPECT_EQ(pool->PeakInUse(), 3);
+  EXPECT_EQ(pool->Copies(), 3);  // nothing made in play
+  engine::GameObject* extra = pool->Pop();
+  EXPECT_EQ(pool->Copies(), 4);
+  EXPECT_EQ(pool->PeakInUse(), 4);
+
+  engine::Destroy(extra);
+  Step();
+  EXPECT_EQ(pool->Copies(), 3);  // a copy gone is no longer counted
 }
 
 TEST_F(PoolTest, PoolsAreFoundByTemplateIdentityNotByName) {

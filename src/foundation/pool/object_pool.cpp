@@ -1,5 +1,7 @@
 #include "foundation/pool/object_pool.h"
 
+#include <algorithm>
+
 #include "engine/core/fields.h"
 #include "engine/core/prefab.h"
 #include "engine/core/runtime.h"
@@ -134,7 +136,46 @@ engine::GameObject* ObjectPool::CreateNewObject() {
   auto* info = PoolableObjectInfo::Of(*copy);
   if (!info) info = copy->AddComponent<PoolableObjectInfo>();
   info->SetPoolReference(this);
-  return engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
+  engine::GameObject* adopted =
+      engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
+  if (adopted) made.emplace_back(adopted);
+  return adopted;
+}
+
+int ObjectPool::Copies() {
+  std::erase_if(made, [](const engine::Ref<engine::GameObject>& c) {
+    const engine::GameObject* go = c.Get();
+    return !go || go->IsDestroyPending();
+  });
+  return static_cast<int>(made.size());
+}
+
+int ObjectPool::Reserve(int count) {
+  const engine::GameObject* t = templateObject.Get();
+  const int have = Copies();
+  if (!t || have >= count) return 0;
+  std::vector<engine::Ref<engine::GameObject>> fresh;
+  fresh.reserve(static_cast<std::size_t>(count - have));
+  for (int i = have; i < count; ++i) {
+    // Cloned only: switched off before it joins the scene, it wakes (and makes its body)
+    // when first popped, as a copy made at that moment would, so play runs the same.
+    auto copy = engine::CloneDetached(*t);
+    copy->SetName(t->Name());
+    copy->SetActive(false);
+    auto* info = PoolableObjectInfo::Of(*copy);
+    if (!info) info = copy->AddComponent<PoolableObjectInfo>();
+    info->SetPoolReference(this);
+    info->SetInPool(true);
+    engine::GameObject* go =
+        engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
+    made.emplace_back(go);
+    fresh.emplace_back(go);
+  }
+  // Beneath the resting copies, the first made on top: the pool hands out what it would
+  // have handed out anyway, and a reserved copy only where it would have made a new one.
+  stack.insert(stack.begin(), fresh.rbegin(), fresh.rend());
+  currentCount = GetObjectsCount();
+  return static_cast<int>(fresh.size());
 }
 
 engine::GameObject* ObjectPool::Pop(PreAction preAction) {
@@ -148,6 +189,9 @@ engine::GameObject* ObjectPool::Pop(PreAction preAction) {
   obj->SetActive(true);
   auto* info = PoolableObjectInfo::Of(*obj);
   if (info) info->SetInPool(false);
+  // Copies out now: those made here and not resting (an estimate once copies went with
+  // their scene while out, which only makes a reserve larger).
+  peakInUse = std::max(peakInUse, static_cast<int>(made.size()) - GetObjectsCount());
   if (preAction) preAction(obj);
   // The object's own components come first in the walk of the tree: when nothing there
   // listens (and so nothing ran that could add a listener), the second walk has no one to call.

@@ -8,6 +8,9 @@
 // rested in the hierarchy (the pool object). Components implementing IPoolCallback hear
 // about pops and pushes. The steady path (pop a rested copy, push it back) allocates
 // nothing of its own. Main thread only.
+// A pool remembers the most copies it had out at once; `Reserve` makes copies ahead of
+// need, for callers that know a bound (at scene load, between rounds), so that play only
+// pops copies that exist.
 // Does not do: upper limits, shrinking, or the usage-counting second pool kit.
 //
 // Sections: IPoolCallback - PoolableObjectInfo - ObjectPool - PoolManager - ObjectPoolHelper.
@@ -109,6 +112,14 @@ class ObjectPool : public engine::Behaviour {
   void SetAutoExtend(bool on) { autoExtend = on; }
   // Resting copies after the last push or pop.
   [[nodiscard]] int CurrentCount() const { return currentCount; }
+  // Copies this pool made that still exist, resting or out.
+  [[nodiscard]] int Copies();
+  // The most copies that were out of the pool at once since it began.
+  [[nodiscard]] int PeakInUse() const { return peakInUse; }
+  // Makes and rests copies until the pool holds `count` of them, resting and out together
+  // (none without a template); returns how many it made. Not for frames of play: making a
+  // copy clones the template.
+  int Reserve(int count);
 
   // "template" (a prefab path), "preInstantiateCount", "autoExtend".
   void Fields(engine::FieldVisitor& v) override;
@@ -135,7 +146,9 @@ class ObjectPool : public engine::Behaviour {
   int preInstantiateCount = 0;
   bool autoExtend = false;
   int currentCount = 0;
+  int peakInUse = 0;
   std::vector<engine::Ref<engine::GameObject>> stack;
+  std::vector<engine::Ref<engine::GameObject>> made;  // every copy made here (gone ones pruned by Copies)
 };
 
 // ---- PoolManager -------------------------------------------------------------------

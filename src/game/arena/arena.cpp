@@ -13,6 +13,7 @@
 #include "game/arena/coins/coin.h"
 #include "game/arena/layers.h"
 #include "game/arena/pinata/pinata.h"
+#include "game/arena/play_pools.h"
 #include "game/arena/shooter/shooter.h"
 #include "game/arena/weapons/shell.h"
 #include "game/progress/configs.h"
@@ -131,6 +132,9 @@ void Arena::Play(OnFinish onFinishCallback) {
     });
   }
   SetShellFlightArea();
+  // In the frame that builds the round, not in its frames of play: copies made here only
+  // where play would have made them (see ReservePlayPools), so play itself runs the same.
+  ReservePlayPools(level);
   onFinish = std::move(onFinishCallback);
   ++roundsStarted;
   inRound = true;

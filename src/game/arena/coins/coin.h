@@ -44,6 +44,7 @@ class Coin final : public engine::Behaviour {
   // Between Init and collection or expiry.
   [[nodiscard]] bool IsLive() const { return live; }
   [[nodiscard]] float LifeTime() const { return lifeTime; }
+  [[nodiscard]] const std::shared_ptr<engine::Prefab>& DestroyEffect() const { return destroyEffect; }
   [[nodiscard]] float ScaleIncrease() const { return scaleIncrease; }
   [[nodiscard]] engine::Vector3 DefaultScale() const { return defaultScale; }
   [[nodiscard]] tween::TweenScale* GetTweenScale() const;

@@ -81,6 +81,8 @@ class Pinata final : public engine::Behaviour {
   [[nodiscard]] engine::SpringJoint2D* Joint() const { return joint.Get(); }
   [[nodiscard]] CoinSpawner* Spawner() const { return coinSpawner.Get(); }
   [[nodiscard]] float BreakSoundDelay() const { return delay; }
+  [[nodiscard]] const std::shared_ptr<engine::Prefab>& HitEffect() const { return hitEffect; }
+  [[nodiscard]] const std::shared_ptr<engine::Prefab>& DestroyEffect() const { return destroyEffect; }
 
   // A shell's hit, as the trigger contact delivers it (public for the contact dispatch).
   void Hit(Shell& shell);

@@ -56,6 +56,8 @@ class Shell final : public engine::Behaviour {
   [[nodiscard]] engine::Vector3 Direction() const { return direction; }
   [[nodiscard]] float Force() const { return force; }
   [[nodiscard]] float Speed() const { return speed; }
+  [[nodiscard]] float Acceleration() const { return acceleration; }
+  [[nodiscard]] const std::shared_ptr<engine::Prefab>& DestroyEffect() const { return destroyEffect; }
   [[nodiscard]] float CurrentSpeed() const { return currentSpeed; }
   [[nodiscard]] float RotationsPerSecond() const { return rotationsPerSecond; }
   // Between Init and landing.

@@ -42,6 +42,7 @@ class Weapon final : public engine::Behaviour {
   [[nodiscard]] float TimeReload() const { return timeReload; }
   [[nodiscard]] float Spray() const { return spray; }
   [[nodiscard]] const std::shared_ptr<engine::Prefab>& ShellTemplate() const { return shellTemplate; }
+  [[nodiscard]] const std::shared_ptr<engine::Prefab>& ShootEffect() const { return shootEffect; }
   [[nodiscard]] foundation::ObjectPool* Pool() const;
 
   // Looks up the shell pool.
