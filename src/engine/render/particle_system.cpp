@@ -224,10 +224,11 @@ void ParticleSystem::Draw(RenderContext& ctx, const Affine2D& /*world*/) {
   float aspect = 1.0f;  // height over width of one particle
   if (Sprite && Sprite->GetTexture() && Sprite->GetTexture()->Width() > 0) {
     tex = Sprite->GetTexture().get();
-    const Rect& r = Sprite->GetRect();
+    const Rect r = Sprite->GetRect();
     float tw = static_cast<float>(tex->Width()), th = static_cast<float>(tex->Height());
     uv = {r.x / tw, r.y / th, r.width / tw, r.height / th};
-    aspect = r.width > 0.0f ? r.height / r.width : 1.0f;
+    const Rect& art = Sprite->ArtRect();
+    aspect = art.width > 0.0f ? art.height / art.width : 1.0f;
   } else {
     tex = &Runtime::Current().Module<ParticleDisc>().Get();
   }

@@ -7,6 +7,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
 #include "engine/core/runtime.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -54,7 +55,7 @@ PicturePrefetch* PicturePrefetch::TryGet() {
 
 void PicturePrefetch::Request(const std::string& assetPath) {
   if (assetPath.empty()) return;
-  svgScale = mathf::Clamp(Runtime::Current().Module<SpriteImportSettings>().svgScale, 0.1f, 8.0f);
+  raster = SvgRaster();
   std::set<std::filesystem::path> seen;
   Collect(assetPath, 0, seen);
   std::lock_guard lock(mutex);
@@ -72,14 +73,14 @@ void PicturePrefetch::Run() {
     auto it = entries.find(file);
     if (it == entries.end() || it->second.state != State::Queued) continue;
     it->second.state = State::Decoding;
-    const float scale = it->second.scale;
+    const RasterSize wanted = it->second.raster;
     ++busy;
     lock.unlock();
-    std::optional<Image> img = LoadImageFile(file, scale);  // logs when it does not decode
+    std::optional<DecodedPicture> picture = LoadPictureFile(file, wanted);  // logs when it does not decode
     lock.lock();
     --busy;
     // Take waits for a decoding entry and never erases it meanwhile.
-    it->second.image = std::move(img);
+    it->second.picture = std::move(picture);
     it->second.state = State::Done;
     changed.notify_all();
   }
@@ -93,7 +94,7 @@ void PicturePrefetch::Collect(const std::string& assetPath, int depth, std::set<
   if (IsPicture(file)) {
     std::lock_guard lock(mutex);
     if (entries.count(file) || !std::filesystem::is_regular_file(file, ec)) return;
-    entries[file] = Entry{State::Queued, svgScale, std::nullopt};
+    entries[file] = Entry{State::Queued, raster, std::nullopt};
     pictures.push_back(file);
     return;
   }
@@ -113,7 +114,7 @@ void PicturePrefetch::Collect(const std::string& assetPath, int depth, std::set<
   });
 }
 
-std::optional<Image> PicturePrefetch::Take(const std::filesystem::path& file, float scale) {
+std::optional<DecodedPicture> PicturePrefetch::Take(const std::filesystem::path& file, const RasterSize& wanted) {
   std::unique_lock lock(mutex);
   auto it = entries.find(file);
   if (it == entries.end()) return std::nullopt;
@@ -124,10 +125,10 @@ std::optional<Image> PicturePrefetch::Take(const std::filesystem::path& file, fl
     return std::nullopt;
   }
   changed.wait(lock, [&] { return it->second.state == State::Done; });
-  std::optional<Image> img;
-  if (it->second.scale == scale) img = std::move(it->second.image);
+  std::optional<DecodedPicture> picture;
+  if (it->second.raster == wanted) picture = std::move(it->second.picture);
   entries.erase(it);
-  return img;
+  return picture;
 }
 
 void PicturePrefetch::WaitIdle() {

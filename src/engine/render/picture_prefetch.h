@@ -5,8 +5,9 @@
 // A request names an asset path under assets/: a picture (.svg, .png) is decoded itself;
 // a JSON asset (prefab, sprite) is read, on the calling thread, for the pictures and JSON
 // assets it names, and those are followed in turn; what the asset cache holds already is
-// skipped. Decoding uses the runtime's SVG scale at the time of the request. The sprite loader takes a picture at most once; one still being decoded is
-// waited for, one only queued is decoded on the spot instead.
+// skipped. Decoding uses the SVG raster of the time of the request (SvgRaster(): the
+// runtime's scale, fitted to a window). The sprite loader takes a picture at most once; one
+// still being decoded is waited for, one only queued is decoded on the spot instead.
 // Does not do: build objects or textures (main thread only), or keep pictures nobody took
 // beyond the runtime (the worker stops and joins with it).
 #pragma once
@@ -21,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/render/image.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -40,9 +41,9 @@ class PicturePrefetch {
 
   // Queues the pictures of `assetPath` (path under assets/). Main thread.
   void Request(const std::string& assetPath);
-  // The picture of `file` decoded at `svgScale`, when it was prefetched; it is handed
-  // over once. Waits while that very file is being decoded.
-  [[nodiscard]] std::optional<Image> Take(const std::filesystem::path& file, float svgScale);
+  // The picture of `file` decoded at `raster`, when it was prefetched; it is handed over
+  // once. Waits while that very file is being decoded.
+  [[nodiscard]] std::optional<DecodedPicture> Take(const std::filesystem::path& file, const RasterSize& raster);
   // Blocks until nothing is queued or being decoded (tests and benchmarks).
   void WaitIdle();
   // Pictures decoded so far and not yet taken.
@@ -52,8 +53,8 @@ class PicturePrefetch {
   enum class State { Queued, Decoding, Done };
   struct Entry {
     State state = State::Queued;
-    float scale = 1.0f;
-    std::optional<Image> image;  // Done: the picture, or nothing when it did not decode
+    RasterSize raster;
+    std::optional<DecodedPicture> picture;  // Done: the picture, or nothing when it did not decode
   };
   void Run();
   // Main thread. `seen`: JSON files read by this request (an asset named twice, or a
@@ -65,7 +66,7 @@ class PicturePrefetch {
   std::condition_variable changed;
   std::deque<std::filesystem::path> pictures;  // files still to be decoded
   std::map<std::filesystem::path, Entry> entries;
-  float svgScale = 1.0f;                    // main thread
+  RasterSize raster;  // of the request being collected; main thread
   bool stop = false;
   int busy = 0;  // items the worker holds outside the queues
   std::thread worker;

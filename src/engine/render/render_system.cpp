@@ -114,8 +114,35 @@ void RenderSystem::RegisterCamera(Camera* c) {
 
 void RenderSystem::UnregisterCamera(Camera* c) { std::erase(cameras, c); }
 
+void RenderSystem::AddFittedPicture(const std::shared_ptr<Texture>& texture) {
+  std::erase_if(fittedPictures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+  fittedPictures.push_back(texture);
+  if (backend && backend->GetKind() == RenderBackend::Kind::Window && fittedWidth == 0) {
+    fittedWidth = backend->Width();
+    fittedHeight = backend->Height();
+  }
+}
+
+void RenderSystem::RefitPictures() {
+  const int w = backend->Width(), h = backend->Height();
+  if (w == fittedWidth && h == fittedHeight) return;
+  const bool grew = w > fittedWidth || h > fittedHeight;
+  fittedWidth = w;
+  fittedHeight = h;
+  if (!grew) return;  // smaller pictures would only save memory; new loads fit the new size
+  std::erase_if(fittedPictures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+  for (const auto& weak : fittedPictures) {
+    auto tex = weak.lock();
+    RasterSize raster = tex->SourceRaster();
+    raster.fitWidth = w;
+    raster.fitHeight = h;
+    if (raster.ScaleFor(tex->ArtWidth(), tex->ArtHeight()) > tex->SourceScale()) tex->Rerasterise(raster);
+  }
+}
+
 bool RenderSystem::RenderFrame() {
   if (!backend) return false;
+  if (!fittedPictures.empty() && backend->GetKind() == RenderBackend::Kind::Window) RefitPictures();
   // A window draws through the frame cache: a frame equal to the one on screen is not
   // drawn again (an idle menu then costs next to nothing). Screenshots always draw.
   const bool cached = backend->GetKind() == RenderBackend::Kind::Window && pendingScreenshot.empty();
@@ -193,17 +220,20 @@ namespace {
 std::shared_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file) {
   const auto& settings = Runtime::Current().Module<SpriteImportSettings>();
   bool svg = file.extension() == ".svg" || file.extension() == ".SVG";
-  float scale = svg ? mathf::Clamp(settings.svgScale, 0.1f, 8.0f) : 1.0f;
+  const RasterSize raster = svg ? SvgRaster() : RasterSize{};
   // Decoded ahead by the prefetcher when the game asked for it; otherwise here and now.
-  std::optional<Image> img;
-  if (auto* prefetch = PicturePrefetch::TryGet()) img = prefetch->Take(file, scale);
-  if (!img) img = LoadImageFile(file, scale);
-  if (!img) return nullptr;
-  auto tex = Texture::FromImage(std::move(*img));
-  // Raster size may round; the texture's own width fixes the real scale.
+  std::optional<DecodedPicture> picture;
+  if (auto* prefetch = PicturePrefetch::TryGet()) picture = prefetch->Take(file, raster);
+  if (!picture) picture = LoadPictureFile(file, raster);
+  if (!picture) return nullptr;
+  const int ownWidth = picture->ownWidth, ownHeight = picture->ownHeight;
+  auto tex = Texture::FromImage(std::move(picture->image));
+  // Raster size may round; sprites map art pixels through the texture's real size.
+  const float scale = svg ? raster.ScaleFor(ownWidth, ownHeight) : 1.0f;
   tex->SetSourceScale(scale);
-  tex->SetSourceFile(file, scale);
-  return std::make_shared<Sprite>(tex, Rect{}, Vector2{0.5f, 0.5f}, settings.pixelsPerUnit * scale);
+  tex->SetSourceFile(file, raster, ownWidth, ownHeight);
+  if (svg && scale < mathf::Clamp(raster.scale, 0.1f, 8.0f)) RenderSystem::Get().AddFittedPicture(tex);
+  return Sprite::FromArt(tex, Rect{}, Vector2{0.5f, 0.5f}, settings.pixelsPerUnit);
 }
 
 // {"type": "Sprite", "image": "<svg or png>", "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n};
@@ -228,13 +258,12 @@ std::shared_ptr<Asset> LoadSpriteJson(const Json& j, const std::string& file) {
   auto base = AssetDatabase::Load<Sprite>(d.image);
   if (!base || !base->GetTexture()) throw LoadError(file + ": Sprite, field 'image': no picture at '" + d.image + "'");
   const auto& tex = base->GetTexture();
-  float s = tex->SourceScale();
-  Rect r{d.rect.x * s, d.rect.y * s, d.rect.width * s, d.rect.height * s};
-  if (r.width > 0.0f &&
-      (r.x < 0.0f || r.y < 0.0f || r.x + r.width > tex->Width() + 0.5f || r.y + r.height > tex->Height() + 0.5f))
+  const Rect& r = d.rect;  // art pixels, as the sprite keeps them
+  if (r.width > 0.0f && (r.x < 0.0f || r.y < 0.0f || r.x + r.width > tex->ArtWidth() + 0.5f ||
+                         r.y + r.height > tex->ArtHeight() + 0.5f))
     throw LoadError(file + ": Sprite, field 'rect': outside the picture '" + d.image + "'");
-  float ppu = d.pixelsPerUnit > 0.0f ? d.pixelsPerUnit * s : base->PixelsPerUnit();
-  return std::make_shared<Sprite>(tex, r, d.pivot, ppu);
+  float ppu = d.pixelsPerUnit > 0.0f ? d.pixelsPerUnit : base->ArtPixelsPerUnit();
+  return Sprite::FromArt(tex, r, d.pivot, ppu);
 }
 
 }  // namespace
@@ -248,6 +277,17 @@ void RegisterRenderTypes() {
   AssetDatabase::RegisterFileLoader(".svg", LoadSpriteFile);
   AssetDatabase::RegisterFileLoader(".png", LoadSpriteFile);
   AssetDatabase::RegisterJsonLoader("Sprite", LoadSpriteJson);
+}
+
+RasterSize SvgRaster() {
+  Runtime& rt = Runtime::Current();
+  RasterSize raster{rt.Module<SpriteImportSettings>().svgScale};
+  auto* rs = rt.TryModule<RenderSystem>();
+  if (rs && rs->Backend() && rs->Backend()->GetKind() == RenderBackend::Kind::Window) {
+    raster.fitWidth = rs->Backend()->Width();
+    raster.fitHeight = rs->Backend()->Height();
+  }
+  return raster;
 }
 
 bool UseOffscreenRendering(Runtime& rt, int width, int height) {

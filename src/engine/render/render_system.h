@@ -23,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -76,6 +77,11 @@ class RenderSystem final : public EngineSystem {
   [[nodiscard]] int LastDrawnRenderers() const { return lastDrawn; }
   [[nodiscard]] const DrawStats& LastFrameStats() const { return lastStats; }
 
+  // SVG pictures rasterised smaller than their scale to fit the window: when the window
+  // grows they are rasterised again for it (in the next frame). The sprite loader adds
+  // them; not for game code.
+  void AddFittedPicture(const std::shared_ptr<Texture>& texture);
+
   // Cameras and renderers register themselves; not for game code.
   void Register(Renderer* r);
   void Unregister(Renderer* r);
@@ -98,11 +104,14 @@ class RenderSystem final : public EngineSystem {
     Affine2D world;
   };
   void InsertPass(Pass pass);
+  void RefitPictures();
 
   std::unique_ptr<RenderBackend> backend;
   std::unique_ptr<FrameCache> frameCache;
   std::vector<Renderer*> renderers;
   std::vector<Camera*> cameras;
+  std::vector<std::weak_ptr<Texture>> fittedPictures;
+  int fittedWidth = 0, fittedHeight = 0;  // the window size they were last fitted to
   std::vector<Pass> passes;
   std::vector<Pass> addedWhileRunning;  // join after the current frame's passes
   std::vector<Entry> entries;
@@ -120,6 +129,12 @@ class RenderSystem final : public EngineSystem {
 // Registers SpriteRenderer, Camera, LineRenderer, TrailRenderer, ParticleSystem, the
 // Texture/Sprite asset types and the .svg and .png loaders. Idempotent.
 void RegisterRenderTypes();
+
+// The raster SVG pictures loaded now get: SpriteImportSettings::svgScale, fitted to the
+// output when the backend is a window (it shows no more pixels than it has). Off-screen
+// and null backends take the full scale, so screenshots and recorded draws are as they
+// were at any output size.
+[[nodiscard]] RasterSize SvgRaster();
 
 // Headless rendering: an off-screen software backend of `width` x `height` pixels on
 // `rt`'s render system. False (logged) when it cannot be made.

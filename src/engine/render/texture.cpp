@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <fstream>
 
 #include "engine/core/off_thread_free.h"
@@ -85,6 +87,15 @@ Texture::~Texture() {
   FreeOffThread(pixels.rgba);  // a level's pictures go in one frame: their pages go back elsewhere
 }
 
+float RasterSize::ScaleFor(int w, int h) const {
+  float s = mathf::Clamp(scale, 0.1f, 8.0f);
+  if (fitWidth <= 0 || fitHeight <= 0 || w <= 0 || h <= 0) return s;
+  // Enough to cover the fit in both directions, never more than asked for.
+  float cover = std::max(static_cast<float>(fitWidth) / static_cast<float>(w),
+                         static_cast<float>(fitHeight) / static_cast<float>(h));
+  return std::min(s, cover);
+}
+
 std::shared_ptr<Texture> Texture::FromImage(Image pixels) { return std::make_shared<Texture>(std::move(pixels)); }
 
 void Texture::SetPixels(Image image) {
@@ -101,9 +112,27 @@ void Texture::SwapPixels(Image& image) {
   ++version;
 }
 
-void Texture::SetSourceFile(std::filesystem::path file, float svgScale) {
+void Texture::SetSourceFile(std::filesystem::path file, const RasterSize& raster, int ownWidth, int ownHeight) {
   sourceFile = std::move(file);
-  sourceFileScale = svgScale;
+  sourceRaster = raster;
+  artWidth = ownWidth > 0 ? ownWidth : width;
+  artHeight = ownHeight > 0 ? ownHeight : height;
+}
+
+bool Texture::Rerasterise(const RasterSize& raster) {
+  if (sourceFile.empty()) return false;
+  auto again = LoadPictureFile(sourceFile, raster);
+  if (!again || again->ownWidth != artWidth || again->ownHeight != artHeight) {
+    Log::Error("Render: '" + sourceFile.string() + "' no longer decodes as it did; kept at its size");
+    return false;
+  }
+  pixels = std::move(again->image);
+  width = pixels.width;
+  height = pixels.height;
+  sourceRaster = raster;
+  sourceScale = raster.ScaleFor(artWidth, artHeight);
+  ++version;
+  return true;
 }
 
 void Texture::ReleasePixels() const {
@@ -113,11 +142,11 @@ void Texture::ReleasePixels() const {
 
 const Image& Texture::Pixels() const {
   if (!pixels.rgba.empty() || sourceFile.empty() || width <= 0 || height <= 0) return pixels;
-  std::optional<Image> again;
-  if (auto* prefetch = PicturePrefetch::TryGet()) again = prefetch->Take(sourceFile, sourceFileScale);
-  if (!again) again = LoadImageFile(sourceFile, sourceFileScale);
-  if (again && again->width == width && again->height == height) {
-    pixels = std::move(*again);
+  std::optional<DecodedPicture> again;
+  if (auto* prefetch = PicturePrefetch::TryGet()) again = prefetch->Take(sourceFile, sourceRaster);
+  if (!again) again = LoadPictureFile(sourceFile, sourceRaster);
+  if (again && again->image.width == width && again->image.height == height) {
+    pixels = std::move(again->image);
   } else {
     // Changed or gone since it was loaded: what backends and sprites know is this size.
     Log::Error("Render: '" + sourceFile.string() + "' no longer decodes as it did; drawing it transparent");
@@ -126,13 +155,82 @@ const Image& Texture::Pixels() const {
   return pixels;
 }
 
-Sprite::Sprite(std::shared_ptr<Texture> tex, engine::Rect r, Vector2 p, float ppu)
-    : texture(std::move(tex)), rect(r), pivot(p), pixelsPerUnit(ppu > 0.0f ? ppu : 100.0f) {
-  if ((rect.width <= 0.0f || rect.height <= 0.0f) && texture)
-    rect = {0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+Sprite::Sprite(std::shared_ptr<Texture> tex, engine::Rect r, Vector2 p, float ppu) : texture(std::move(tex)), pivot(p) {
+  const float kx = texture ? texture->ArtScaleX() : 1.0f, ky = texture ? texture->ArtScaleY() : 1.0f;
+  if ((r.width <= 0.0f || r.height <= 0.0f) && texture)
+    artRect = {0.0f, 0.0f, static_cast<float>(texture->ArtWidth()), static_cast<float>(texture->ArtHeight())};
+  else
+    artRect = {r.x / kx, r.y / ky, r.width / kx, r.height / ky};
+  artPixelsPerUnit = (ppu > 0.0f ? ppu : 100.0f) / kx;
 }
 
-std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, float svgScale) {
+std::shared_ptr<Sprite> Sprite::FromArt(std::shared_ptr<Texture> tex, engine::Rect artRect, Vector2 pivot,
+                                        float artPixelsPerUnit) {
+  auto s = std::make_shared<Sprite>();
+  if ((artRect.width <= 0.0f || artRect.height <= 0.0f) && tex)
+    artRect = {0.0f, 0.0f, static_cast<float>(tex->ArtWidth()), static_cast<float>(tex->ArtHeight())};
+  s->texture = std::move(tex);
+  s->artRect = artRect;
+  s->pivot = pivot;
+  s->artPixelsPerUnit = artPixelsPerUnit > 0.0f ? artPixelsPerUnit : 100.0f;
+  return s;
+}
+
+engine::Rect Sprite::GetRect() const {
+  if (!texture) return artRect;
+  const float kx = texture->ArtScaleX(), ky = texture->ArtScaleY();
+  return {artRect.x * kx, artRect.y * ky, artRect.width * kx, artRect.height * ky};
+}
+
+float Sprite::PixelsPerUnit() const { return texture ? artPixelsPerUnit * texture->ArtScaleX() : artPixelsPerUnit; }
+
+std::optional<std::pair<int, int>> SvgDeclaredSize(std::span<const std::uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 64u << 10));
+  std::size_t at = 0;
+  while ((at = text.find("<svg", at)) != std::string_view::npos) {
+    char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '>' || next == '/') break;
+    at += 4;
+  }
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t end = text.find('>', at);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view tag = text.substr(at + 4, end - at - 4);
+  auto attribute = [&](std::string_view name) -> std::optional<int> {
+    for (std::size_t i = tag.find(name); i != std::string_view::npos; i = tag.find(name, i + 1)) {
+      // A whole attribute name ("width", not "stroke-width"), then =, then a quoted value.
+      if (i == 0 || !std::isspace(static_cast<unsigned char>(tag[i - 1]))) continue;
+      std::size_t j = i + name.size();
+      while (j < tag.size() && std::isspace(static_cast<unsigned char>(tag[j]))) ++j;
+      if (j >= tag.size() || tag[j] != '=') continue;
+      ++j;
+      while (j < tag.size() && std::isspace(static_cast<unsigned char>(tag[j]))) ++j;
+      if (j >= tag.size() || (tag[j] != '"' && tag[j] != '\'')) return std::nullopt;
+      const char quote = tag[j++];
+      std::size_t close = tag.find(quote, j);
+      if (close == std::string_view::npos) return std::nullopt;
+      std::string_view v = tag.substr(j, close - j);
+      while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front()))) v.remove_prefix(1);
+      while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
+      if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
+      if (v.empty() || v.size() > 5) return std::nullopt;
+      int n = 0;
+      for (char c : v) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+      }
+      if (n <= 0) return std::nullopt;
+      return n;
+    }
+    return std::nullopt;
+  };
+  auto w = attribute("width"), h = attribute("height");
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
+std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes, const std::string& name,
+                                            const RasterSize& raster) {
   if (bytes.empty()) {
     Log::Error("Render: '" + name + "' is empty");
     return std::nullopt;
@@ -144,23 +242,45 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const std:
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return std::nullopt;
   SDL_Surface* s = nullptr;
+  int ownWidth = 0, ownHeight = 0;
   if (IMG_isSVG(rw)) {
-    s = IMG_LoadSVG_RW(rw);
-    float scale = mathf::Clamp(svgScale, 0.1f, 8.0f);
-    if (s && scale != 1.0f) {
-      int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
-      int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
-      SDL_FreeSurface(s);
-      s = nullptr;
-      if (static_cast<long long>(w) * h <= kMaxPixels) {
+    // Rasterised once, at its final size, when the document says its own size; otherwise
+    // its own size is found by rasterising it at that size first.
+    auto own = SvgDeclaredSize(bytes);
+    if (!own) {
+      s = IMG_LoadSVG_RW(rw);
+      if (s) own = std::pair{s->w, s->h};
+    }
+    if (own) {
+      ownWidth = own->first;
+      ownHeight = own->second;
+      const float scale = raster.ScaleFor(ownWidth, ownHeight);
+      const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(ownWidth) * scale)));
+      const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(ownHeight) * scale)));
+      if (s && (s->w != w || s->h != h)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+      }
+      if (s) {
+        // rasterised already at its own size
+      } else if (static_cast<long long>(w) * h > kMaxPixels) {
+        SDL_RWclose(rw);
+        Log::Error("Render: '" + name + "' is too large (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+        return std::nullopt;
+      } else if (scale == 1.0f) {
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        s = IMG_LoadSVG_RW(rw);
+      } else {
         SDL_RWseek(rw, 0, RW_SEEK_SET);
         s = IMG_LoadSizedSVG_RW(rw, w, h);
-      } else {
-        SDL_SetError("%dx%d after scaling", w, h);
       }
     }
   } else {
     s = IMG_Load_RW(rw, 0);
+    if (s) {
+      ownWidth = s->w;
+      ownHeight = s->h;
+    }
   }
   SDL_RWclose(rw);
   if (!s) {
@@ -173,13 +293,26 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const std:
     Log::Error("Render: '" + name + "' has no pixels");
     return std::nullopt;
   }
-  return img;
+  if (!img) return std::nullopt;
+  return DecodedPicture{std::move(*img), ownWidth, ownHeight};
+}
+
+std::optional<DecodedPicture> LoadPictureFile(const std::filesystem::path& file, const RasterSize& raster) {
+  auto bytes = ReadFile(file);
+  if (!bytes) return std::nullopt;
+  return DecodePicture(*bytes, file.string(), raster);
+}
+
+std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, float svgScale) {
+  auto p = DecodePicture(bytes, name, RasterSize{svgScale});
+  if (!p) return std::nullopt;
+  return std::move(p->image);
 }
 
 std::optional<Image> LoadImageFile(const std::filesystem::path& file, float svgScale) {
-  auto bytes = ReadFile(file);
-  if (!bytes) return std::nullopt;
-  return DecodeImage(*bytes, file.string(), svgScale);
+  auto p = LoadPictureFile(file, RasterSize{svgScale});
+  if (!p) return std::nullopt;
+  return std::move(p->image);
 }
 
 std::shared_ptr<Texture> LoadTextureFromMemory(std::span<const std::uint8_t> bytes, const std::string& name) {

@@ -4,8 +4,11 @@
 //   Vector2 size = coin->WorldSize();                                // world units
 // .svg and .png files load as Sprites covering the whole picture with a centred pivot
 // (RegisterRenderTypes installs the loaders). SVG is rasterised at its own size times
-// SpriteImportSettings::svgScale; pixels per unit scale with it, so world sizes do not
-// change. A JSON asset of type "Sprite" picks a rectangle and pivot of an image:
+// SpriteImportSettings::svgScale, and in a window no larger than the window can show
+// (RasterSize). A sprite keeps its rectangle and pixels per unit in the picture's own
+// pixels (art pixels), so world sizes and layout do not depend on the raster, and a
+// texture rasterised again at another size (a window grown) needs no change to its
+// sprites. A JSON asset of type "Sprite" picks a rectangle and pivot of an image:
 //   {"type": "Sprite", "image": "sprites/shooter.svg", "pivot": [0.5, 0], "rect": [0, 0, 80, 160]}
 // A missing file is a quiet null; a file that does not decode logs one line and gives
 // null (no placeholder picture): renderers with no sprite draw nothing.
@@ -21,6 +24,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "engine/core/assets.h"
 #include "engine/render/image.h"
@@ -30,6 +34,24 @@ namespace engine {
 class RenderBackend;
 
 enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
+
+// How an SVG picture becomes pixels: its own size times `scale`; with a fit, no larger than
+// needed to cover `fitWidth` x `fitHeight` pixels (the window it is shown in has no more),
+// so a full-screen background is rasterised at the window's size while smaller pictures
+// keep `scale`. PNG pictures are always taken at their own size.
+struct RasterSize {
+  float scale = 1.0f;               // clamped 0.1..8
+  int fitWidth = 0, fitHeight = 0;  // 0: no fit
+  // The raster scale for a picture whose own size is `width` x `height`.
+  [[nodiscard]] float ScaleFor(int width, int height) const;
+  bool operator==(const RasterSize&) const = default;
+};
+
+// A decoded picture and its own size (the size at raster scale 1: art pixels).
+struct DecodedPicture {
+  Image image;
+  int ownWidth = 0, ownHeight = 0;
+};
 
 class Texture final : public Asset {
   PINATA_TYPE(Texture)
@@ -51,10 +73,23 @@ class Texture final : public Asset {
   // often keeps reusing two buffers instead of allocating one each time.
   void SwapPixels(Image& image);
 
-  // The picture file these pixels were decoded from, at `svgScale` (the sprite loader
-  // sets it); only a texture with a file can let its pixels go.
-  void SetSourceFile(std::filesystem::path file, float svgScale);
+  // The picture file these pixels were decoded from, at `raster`, and its own size (the
+  // sprite loader sets it); only a texture with a file can let its pixels go or be
+  // rasterised again.
+  void SetSourceFile(std::filesystem::path file, const RasterSize& raster, int ownWidth, int ownHeight);
   [[nodiscard]] const std::filesystem::path& SourceFile() const { return sourceFile; }
+  [[nodiscard]] const RasterSize& SourceRaster() const { return sourceRaster; }
+  // Decodes the file again at `raster` (main thread): width and height change, the own
+  // size stays, backends upload it again. False (logged, texture unchanged) when the file
+  // no longer decodes to a picture of the same own size, or the texture has no file.
+  bool Rerasterise(const RasterSize& raster);
+  // The picture's own size in art pixels (what sprite rectangles count); equal to Width()
+  // and Height() unless it was rasterised at another scale.
+  [[nodiscard]] int ArtWidth() const { return artWidth; }
+  [[nodiscard]] int ArtHeight() const { return artHeight; }
+  // Texture pixels per art pixel, along x and y (exactly 1 at the picture's own size).
+  [[nodiscard]] float ArtScaleX() const { return artWidth > 0 ? static_cast<float>(width) / artWidth : 1.0f; }
+  [[nodiscard]] float ArtScaleY() const { return artHeight > 0 ? static_cast<float>(height) / artHeight : 1.0f; }
   // Drops the CPU pixels of a texture with a file (backends call it once they hold their
   // copy); size, version and residency stay. Does nothing to other textures.
   void ReleasePixels() const;
@@ -84,14 +119,15 @@ class Texture final : public Asset {
 
  private:
   void KeepSize() {
-    width = pixels.width;
-    height = pixels.height;
+    width = artWidth = pixels.width;
+    height = artHeight = pixels.height;
   }
 
   mutable Image pixels;
   int width = 0, height = 0;  // of the picture, also while its pixels are let go
+  int artWidth = 0, artHeight = 0;
   std::filesystem::path sourceFile;
-  float sourceFileScale = 1.0f;
+  RasterSize sourceRaster;
   std::uint32_t version = 1;
   float sourceScale = 1.0f;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
@@ -103,22 +139,34 @@ class Sprite final : public Asset {
   PINATA_TYPE(Sprite)
  public:
   Sprite() = default;
-  // `rect` in texture pixels (origin top-left; empty: the whole texture); `pivot` as a
-  // fraction of the rectangle from its bottom-left corner ((0.5, 0.5) is the centre).
+  // `rect` in texture pixels as the texture is now (origin top-left; empty: the whole
+  // texture); `pivot` as a fraction of the rectangle from its bottom-left corner ((0.5,
+  // 0.5) is the centre); `pixelsPerUnit` in texture pixels.
   Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+  // The same with `artRect` and `artPixelsPerUnit` in the picture's own pixels.
+  [[nodiscard]] static std::shared_ptr<Sprite> FromArt(std::shared_ptr<Texture> texture, Rect artRect, Vector2 pivot,
+                                                       float artPixelsPerUnit);
 
   [[nodiscard]] const std::shared_ptr<Texture>& GetTexture() const { return texture; }
-  [[nodiscard]] const engine::Rect& GetRect() const { return rect; }
+  // The rectangle in texture pixels of the texture as it is rasterised now (for drawing).
+  [[nodiscard]] engine::Rect GetRect() const;
   [[nodiscard]] Vector2 Pivot() const { return pivot; }
-  [[nodiscard]] float PixelsPerUnit() const { return pixelsPerUnit; }
+  // Texture pixels per world unit, as rasterised now.
+  [[nodiscard]] float PixelsPerUnit() const;
+  // The rectangle and pixels per unit in art pixels: what sizes and layout count, the
+  // same at any raster scale.
+  [[nodiscard]] const engine::Rect& ArtRect() const { return artRect; }
+  [[nodiscard]] float ArtPixelsPerUnit() const { return artPixelsPerUnit; }
   // Size of the rectangle in world units at scale 1.
-  [[nodiscard]] Vector2 WorldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+  [[nodiscard]] Vector2 WorldSize() const {
+    return {artRect.width / artPixelsPerUnit, artRect.height / artPixelsPerUnit};
+  }
 
  private:
   std::shared_ptr<Texture> texture;
-  engine::Rect rect{};
+  engine::Rect artRect{};
   Vector2 pivot{0.5f, 0.5f};
-  float pixelsPerUnit = 100.0f;
+  float artPixelsPerUnit = 100.0f;
 };
 
 // How image files become sprites; a runtime module (Runtime::Current().Module<...>()).
@@ -128,10 +176,17 @@ struct SpriteImportSettings {
 };
 
 // Decoding with SDL2_image; thread-safe (no backend involved). Null and one log line when
-// the bytes are not a picture. `svgScale` applies only to SVG.
+// the bytes are not a picture. `svgScale` and `raster` apply only to SVG, which is
+// rasterised once, at its final size.
 [[nodiscard]] std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& nameForLog,
                                                float svgScale = 1.0f);
 [[nodiscard]] std::optional<Image> LoadImageFile(const std::filesystem::path& file, float svgScale = 1.0f);
+[[nodiscard]] std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
+                                                          const std::string& nameForLog, const RasterSize& raster);
+[[nodiscard]] std::optional<DecodedPicture> LoadPictureFile(const std::filesystem::path& file, const RasterSize& raster);
+// The own size an SVG document declares on its root element (plain or "px" whole numbers);
+// null when it says it otherwise (units, percentages, none), then only rasterising tells.
+[[nodiscard]] std::optional<std::pair<int, int>> SvgDeclaredSize(std::span<const std::uint8_t> bytes);
 // A texture from encoded PNG/JPEG/SVG bytes (downloads); null when they do not decode.
 [[nodiscard]] std::shared_ptr<Texture> LoadTextureFromMemory(std::span<const std::uint8_t> bytes,
                                                              const std::string& nameForLog);

@@ -27,7 +27,10 @@ namespace {
 // The art is drawn at 100 pixels per world unit: one such pixel is one canvas unit.
 constexpr float kArtPixelsPerUnit = 100.0f;
 
-float SpriteToCanvas(const Sprite& s) { return s.PixelsPerUnit() > 0 ? kArtPixelsPerUnit / s.PixelsPerUnit() : 1.0f; }
+// Canvas units per art pixel of the sprite (sizes count art pixels, not the raster's).
+float SpriteToCanvas(const Sprite& s) {
+  return s.ArtPixelsPerUnit() > 0 ? kArtPixelsPerUnit / s.ArtPixelsPerUnit() : 1.0f;
+}
 
 void DrawPiece(RenderBackend& b, const Texture& tex, Rect src, Rect dst, Color c) {
   if (dst.width <= 0 || dst.height <= 0 || src.width <= 0 || src.height <= 0) return;
@@ -64,7 +67,7 @@ void Image::SetFillAmount(float amount) { fillAmount = mathf::Clamp01(amount); }
 Vector2 Image::NativeSize() const {
   if (!sprite) return {};
   float k = SpriteToCanvas(*sprite);
-  return {sprite->GetRect().width * k, sprite->GetRect().height * k};
+  return {sprite->ArtRect().width * k, sprite->ArtRect().height * k};
 }
 
 void Image::SetNativeSize() {
@@ -103,7 +106,7 @@ void Image::Draw(const UiDrawContext& ctx, const Rect& canvasRect) {
 }
 
 void Image::DrawSimple(const UiDrawContext& ctx, Rect r, Color c) {
-  const Rect& src = sprite->GetRect();
+  const Rect src = sprite->GetRect();
   if (preserveAspect && src.width > 0 && src.height > 0) {
     float aspect = src.width / src.height;
     if (r.width / r.height > aspect) {
@@ -120,8 +123,10 @@ void Image::DrawSimple(const UiDrawContext& ctx, Rect r, Color c) {
 }
 
 void Image::DrawSliced(const UiDrawContext& ctx, const Rect& r, Color c) {
-  const Rect& s = sprite->GetRect();
+  // Borders count art pixels; the pieces are cut from the texture as rasterised.
+  const Rect& s = sprite->ArtRect();
   const Texture& tex = *sprite->GetTexture();
+  const float tx = tex.ArtScaleX(), ty = tex.ArtScaleY();
   float k = SpriteToCanvas(*sprite) * ctx.PixelsPerCanvasUnit();
   float l = border.left * k, rt = border.right * k, t = border.top * k, b = border.bottom * k;
   // Corners shrink together when the rectangle is smaller than the borders.
@@ -135,8 +140,8 @@ void Image::DrawSliced(const UiDrawContext& ctx, const Rect& r, Color c) {
     t *= f;
     b *= f;
   }
-  float sx[4] = {s.x, s.x + border.left, s.x + s.width - border.right, s.x + s.width};
-  float sy[4] = {s.y, s.y + border.top, s.y + s.height - border.bottom, s.y + s.height};
+  float sx[4] = {s.x * tx, (s.x + border.left) * tx, (s.x + s.width - border.right) * tx, (s.x + s.width) * tx};
+  float sy[4] = {s.y * ty, (s.y + border.top) * ty, (s.y + s.height - border.bottom) * ty, (s.y + s.height) * ty};
   // Whole pixels: neighbouring pieces then share their edges exactly at any scale.
   float dx[4] = {std::round(r.x), std::round(r.x + l), std::round(r.x + r.width - rt), std::round(r.x + r.width)};
   float dy[4] = {std::round(r.y), std::round(r.y + t), std::round(r.y + r.height - b), std::round(r.y + r.height)};
