@@ -21,8 +21,6 @@ Object::~Object() { life->alive = false; }
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return gameObject ? gameObject->GetTransform() : nullptr; }
-
 // ---- Behaviour ---------------------------------------------------------------------
 
 Behaviour::~Behaviour() {
@@ -122,6 +120,12 @@ Affine2D Transform::WorldMatrix() const {
   return world;
 }
 
+std::uint64_t Transform::AboveStamp() const {
+  std::uint64_t newest = changedStamp;
+  for (const Transform* p = Parent(); p; p = p->Parent()) newest = std::max(newest, p->placementStamp);
+  return newest;
+}
+
 void Transform::MarkSubtreeDirty() {
   worldDirty = true;
   if (GameObject* go = GetGameObject())
@@ -182,11 +186,6 @@ Vector2 Transform::Right() const {
 Vector2 Transform::Up() const {
   float a = EulerAngles().z * mathf::Deg2Rad;
   return {-std::sin(a), std::cos(a)};
-}
-
-Transform* Transform::Parent() const {
-  GameObject* p = GetGameObject()->Parent();
-  return p ? p->GetTransform() : nullptr;
 }
 
 int Transform::ChildCount() const { return static_cast<int>(GetGameObject()->Children().size()); }
@@ -267,6 +266,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Scene* scene = go->GetScene();
   go->parent = target;
+  StampAll();
   MarkSubtreeDirty();
   if (target) {
     target->children.push_back(std::move(owned));
@@ -288,6 +288,7 @@ void Transform::Fields(FieldVisitor& v) {
   v("position", localPosition);
   v("rotation", localEuler);
   v("scale", localScale);
+  StampAll();
   MarkSubtreeDirty();  // read from a template or scene
 }
 
@@ -324,6 +325,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   assert(child && !child->scene && !child->parent && "AddChild: the child must be detached");
   GameObject* go = child.get();
   go->parent = this;
+  go->transform->StampAll();
   go->transform->MarkSubtreeDirty();
   children.push_back(std::move(child));
   SetSceneRecursive(*go, scene);

@@ -246,16 +246,21 @@ class Transform final : public Component {
   [[nodiscard]] Vector3 LocalPosition() const { return localPosition; }
   void SetLocalPosition(Vector3 p) {
     localPosition = p;
+    poseStamp = placementStamp = ++stampClock;
     MarkWorldDirty();
   }
   [[nodiscard]] Vector3 LocalEulerAngles() const { return localEuler; }
   void SetLocalEulerAngles(Vector3 e) {
+    const std::uint64_t now = ++stampClock;
+    if (!(e.z == localEuler.z)) poseStamp = now;  // a spin about x or y leaves the 2D pose
+    placementStamp = now;
     localEuler = e;
     MarkWorldDirty();
   }
   [[nodiscard]] Vector3 LocalScale() const { return localScale; }
   void SetLocalScale(Vector3 s) {
     localScale = s;
+    scaleStamp = placementStamp = ++stampClock;
     MarkWorldDirty();
   }
 
@@ -289,7 +294,26 @@ class Transform final : public Component {
 
   // Every cached world matrix is stale (something moved that the tree cannot see); not for
   // game code: placement setters and the object tree mark what they change themselves.
-  static void Changed() { ++epoch; }
+  static void Changed() {
+    ++epoch;
+    changedStamp = ++stampClock;
+  }
+
+  // Change stamps, for systems that keep a copy of placements (physics) and skip the ones
+  // nobody changed: values of one counter that only grows (StampNow), taken when this
+  // transform's own local placement last changed in that respect, a new parent included.
+  //   PoseStamp: local position or z rotation (what places a 2D body, given its parents);
+  //   ScaleStamp: local scale; PlacementStamp: any of these or the x/y rotations.
+  // Whatever places this transform in the world is unchanged since a moment T (a StampNow
+  // read then) when PoseStamp, ScaleStamp and AboveStamp are all at most T.
+  [[nodiscard]] std::uint64_t PoseStamp() const { return poseStamp; }
+  [[nodiscard]] std::uint64_t ScaleStamp() const { return scaleStamp; }
+  [[nodiscard]] std::uint64_t PlacementStamp() const { return placementStamp; }
+  // The newest PlacementStamp of the transforms above this one (the same for all children
+  // of one parent: callers may keep it per parent while nothing changes), or of the last
+  // Changed().
+  [[nodiscard]] std::uint64_t AboveStamp() const;
+  [[nodiscard]] static std::uint64_t StampNow() { return stampClock; }
 
  private:
   friend class GameObject;
@@ -303,7 +327,12 @@ class Transform final : public Component {
     if (!worldDirty) MarkSubtreeDirty();
   }
   void MarkSubtreeDirty();
+  // Placed anew (a new parent, or read from a template or scene): every stamp moves.
+  void StampAll() { poseStamp = scaleStamp = placementStamp = ++stampClock; }
   static inline std::uint64_t epoch = 1;
+  static inline std::uint64_t stampClock = 0;
+  static inline std::uint64_t changedStamp = 0;
+  std::uint64_t poseStamp = 0, scaleStamp = 0, placementStamp = 0;
   Vector3 localPosition{};
   Vector3 localEuler{};
   Vector3 localScale{1, 1, 1};
@@ -406,6 +435,13 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components;
   std::vector<std::unique_ptr<GameObject>> children;
 };
+
+// Inline: physics and drawing ask these for every body and sprite, every frame.
+inline Transform* Component::GetTransform() const { return gameObject ? gameObject->GetTransform() : nullptr; }
+inline Transform* Transform::Parent() const {
+  GameObject* p = GetGameObject()->Parent();
+  return p ? p->GetTransform() : nullptr;
+}
 
 template <class T>
 T* Component::GetComponent() const {

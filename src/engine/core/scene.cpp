@@ -11,6 +11,7 @@ Scene::~Scene() { Clear(); }
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
   GameObject* raw = go.get();
   raw->parent = nullptr;
+  raw->GetTransform()->StampAll();
   raw->GetTransform()->MarkSubtreeDirty();
   GameObject::SetSceneRecursive(*raw, this);
   roots.push_back(std::move(go));

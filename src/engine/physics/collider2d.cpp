@@ -176,7 +176,18 @@ bool Collider2D::Rehomed() const {
   return builtParent != GetGameObject()->Parent();
 }
 
-bool Collider2D::NeedsRebuild() const { return NeedsRebuild(ComputePlacement(attachedBody)); }
+bool Collider2D::NeedsRebuild(AboveStamps& above) {
+  if (shapeDirty || builtTrigger != isTrigger || Rehomed()) return true;
+  // On its body's own object (or its own body) only the scale places the shape; below its
+  // body, its pose there too.
+  const Transform* t = GetTransform();
+  std::uint64_t newest = std::max(t->ScaleStamp(), above.Of(t));
+  if (attachedBody && attachedBody->GetGameObject() != GetGameObject()) newest = std::max(newest, t->PoseStamp());
+  if (newest <= placementSeen) return false;
+  if (NeedsRebuild(ComputePlacement(attachedBody))) return true;
+  placementSeen = Transform::StampNow();
+  return false;
+}
 
 bool Collider2D::NeedsRebuild(const Placement& now) const {
   if (shapeDirty || builtTrigger != isTrigger || Rehomed()) return true;
@@ -190,6 +201,7 @@ bool Collider2D::NeedsRebuild(const Placement& now) const {
 
 void Collider2D::Sync() {
   if (!IsAlive()) return;
+  placementSeen = 0;  // what is built may change here: compare again at the next check
   auto& w = PhysicsWorld::Impl::Syncing();
   if (!InPlay()) {
     if (parked) return;
@@ -238,6 +250,7 @@ void Collider2D::Sync() {
       ownBody = w.world.CreateBody(&d);
       ownSyncedPosition = p;
       ownSyncedAngle = a;
+      ownPoseSeen = SeenNow(p, a);
     }
     target = ownBody;
   }

@@ -25,6 +25,8 @@ class b2Shape;
 
 namespace engine {
 
+class AboveStamps;
+
 struct ContactPoint2D {
   Vector2 Point{};   // world
   Vector2 Normal{};  // unit, pointing from the other collider towards the receiver's
@@ -113,7 +115,9 @@ class Collider2D : public PhysicsComponent {
     bool operator==(const Placement&) const = default;
   };
   [[nodiscard]] Placement ComputePlacement(const Rigidbody2D* rb) const;
-  [[nodiscard]] bool NeedsRebuild() const;
+  // Whether the collider must be built again; its placement is computed only when a
+  // transform that places it changed since it was last found unchanged.
+  [[nodiscard]] bool NeedsRebuild(AboveStamps& above);
   // Moved in the hierarchy in a way that may change the body it belongs to.
   [[nodiscard]] bool Rehomed() const;
   [[nodiscard]] bool NeedsRebuild(const Placement& now) const;
@@ -138,6 +142,8 @@ class Collider2D : public PhysicsComponent {
   bool parked = false;
   Vector2 ownSyncedPosition{};
   float ownSyncedAngle = 0.0f;
+  std::uint64_t ownPoseSeen = 0;    // when ownSynced* was read (Transform::StampNow)
+  std::uint64_t placementSeen = 0;  // when the placement was last found as built
   int listIndex = -1;  // slot in the world's built-collider list
 };
 

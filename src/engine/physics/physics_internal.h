@@ -78,6 +78,32 @@ inline void ReadPose(const Transform* t, Vector2& position, float& angle, Parent
   angle = t->EulerAngles().z;
 }
 
+// Transform::AboveStamp of the last parent asked for: a pass over bodies or colliders that
+// share a parent (a pool's copies) walks up from it once. Valid while no transform changes.
+class AboveStamps {
+ public:
+  std::uint64_t Of(const Transform* t) {
+    const Transform* parent = t->Parent();
+    if (!filled || parent != cached) {
+      cached = parent;
+      stamp = t->AboveStamp();
+      filled = true;
+    }
+    return stamp;
+  }
+
+ private:
+  const Transform* cached = nullptr;
+  std::uint64_t stamp = 0;
+  bool filled = false;
+};
+
+// The moment a pose was read, for skipping it until its transform changes (Transform's
+// stamps); 0 for a pose that is not a number, which compares unequal every time.
+inline std::uint64_t SeenNow(Vector2 p, float a) {
+  return p == p && a == a ? Transform::StampNow() : 0;  // NOLINT(misc-redundant-expression): NaN
+}
+
 inline Collider2D* ColliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }

@@ -164,6 +164,7 @@ void PhysicsWorld::Impl::WakeTouching(b2Body* body) {
 void PhysicsWorld::Impl::CheckColliders() {
   // Queue only while walking: syncs reorder the list.
   ++syncDepth;
+  AboveStamps above;
   for (Collider2D* c : colliders) {
     GameObject* go = c->GetGameObject();
     int layer = std::clamp(go->Layer(), 0, Physics2D::kLayerCount - 1);
@@ -171,7 +172,7 @@ void PhysicsWorld::Impl::CheckColliders() {
       c->builtLayer = layer;
       for (b2Fixture* f : c->fixtures) f->Refilter();
     }
-    if (c->NeedsRebuild()) RequestSync(c);
+    if (c->NeedsRebuild(above)) RequestSync(c);
   }
   --syncDepth;
   Drain();
@@ -187,17 +188,24 @@ void PhysicsWorld::Impl::EnableWaiting() {
 }
 
 void PhysicsWorld::Impl::PushPoses() {
-  // Only Box2D is written here: one frame serves the whole pass.
+  // Only Box2D is written here: one frame and one stamp cache serve the whole pass. Poses
+  // nobody changed since they were last read (Transform's stamps) are not read again.
   ParentFrame frame;
+  AboveStamps above;
   for (Rigidbody2D* rb : bodies) {
+    const Transform* t = rb->GetTransform();
+    if (std::max(t->PoseStamp(), above.Of(t)) <= rb->poseSeen) continue;
     if (!rb->body->IsEnabled()) continue;
     rb->PushPose(frame);
   }
   for (Collider2D* c : colliders) {
     if (!c->ownBody) continue;
+    const Transform* t = c->GetTransform();
+    if (std::max(t->PoseStamp(), above.Of(t)) <= c->ownPoseSeen) continue;
     Vector2 p;
     float a;
-    ReadPose(c->GetTransform(), p, a, frame);
+    ReadPose(t, p, a, frame);
+    c->ownPoseSeen = SeenNow(p, a);
     if (p == c->ownSyncedPosition && a == c->ownSyncedAngle) continue;
     c->ownBody->SetTransform(ToB2(p), a * mathf::Deg2Rad);
     c->ownSyncedPosition = p;
@@ -263,6 +271,7 @@ void PhysicsWorld::Impl::WriteBack() {
       t->SetLocalEulerAngles({le.x, le.y, a});
       rb->syncedPosition = p;
       rb->syncedAngle = a;
+      rb->poseSeen = SeenNow(p, a);
     } else {
       // SetPosition({p, world z}) and SetEulerAngles as Transform does them, with the
       // parent's matrix read once for all the bodies under it.
@@ -275,6 +284,7 @@ void PhysicsWorld::Impl::WriteBack() {
       t->SetEulerAngles({we.x, we.y, a});
       // What the transform reads back, so the next push sees no move.
       ReadPose(t, rb->syncedPosition, rb->syncedAngle, frame);
+      rb->poseSeen = SeenNow(rb->syncedPosition, rb->syncedAngle);
     }
     if (t->ChildCount() > 0) frame.Forget();  // it may be above bodies still to come
   }

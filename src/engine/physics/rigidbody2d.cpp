@@ -324,6 +324,7 @@ void Rigidbody2D::CreateBody() {
   body = w.world.CreateBody(&d);
   syncedPosition = p;
   syncedAngle = a;
+  poseSeen = SeenNow(p, a);
   typeDirty = false;
   PhysicsWorld::Impl::ListAdd(w.bodies, this);
   ApplyMass();
@@ -365,6 +366,7 @@ bool Rigidbody2D::PushPose(ParentFrame& frame) {
 }
 
 bool Rigidbody2D::PushPose(Vector2 p, float a) {
+  poseSeen = SeenNow(p, a);  // read just now
   if (p == syncedPosition && a == syncedAngle) return false;
   body->SetTransform(engine::ToB2(p), a * mathf::Deg2Rad);
   syncedPosition = p;

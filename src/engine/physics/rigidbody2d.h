@@ -9,6 +9,7 @@
 // Does not do: interpolation, per-axis position freeze, automatic mass from collider area.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/fields.h"
@@ -137,9 +138,11 @@ class Rigidbody2D final : public PhysicsComponent {
   float rotateTarget = 0.0f;
   Vector2 savedVelocity{};
   float savedAngularVelocity = 0.0f;
-  // Pose last exchanged with the Transform, to see moves made by code.
+  // Pose last exchanged with the Transform, to see moves made by code, and when it was read
+  // from there (Transform::StampNow).
   Vector2 syncedPosition{};
   float syncedAngle = 0.0f;  // degrees
+  std::uint64_t poseSeen = 0;
   int listIndex = -1;        // slot in the world's body list
   int enableIndex = -1;      // slot in the world's list of bodies waiting to go on
   std::vector<Collider2D*> attached;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,107 @@ TEST_F(ObjectTest, CachedWorldMatricesFollowEveryChangeUpTheChain) {
   (void)detached->GetTransform()->WorldMatrix();  // cached as a root of its own
   GameObject* added = all[0]->GetGameObject()->AddChild(std::move(detached));
   EXPECT_NEAR(added->GetTransform()->Position().x, 11.0f, 1e-4f);
+}
+
+// Which stamps a change of one transform moves: the 2D pose (position, z rotation), the
+// scale, any placement (x/y rotations only foreshorten); and, below it, the AboveStamp.
+struct StampCase {
+  const char* name;
+  std::function<void(Transform*, Transform*)> change;  // (the transform, another root)
+  bool pose, scale, placement;
+};
+
+class TransformStamps : public pinata_testing::RuntimeTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(TransformStamps, MoveForTheChangesTheyName) {
+  Transform* t = GameObject::Create("T")->GetTransform();
+  Transform* other = GameObject::Create("Other")->GetTransform();
+  Transform* child = GameObject::Create("Child")->GetTransform();
+  child->SetParent(t, false);
+  t->SetLocalPosition({1, 2, 0});
+  t->SetLocalEulerAngles({0, 0, 30});
+  const std::uint64_t before = Transform::StampNow();
+  const std::uint64_t pose = t->PoseStamp(), scale = t->ScaleStamp(), placement = t->PlacementStamp();
+  GetParam().change(t, other);
+  EXPECT_EQ(t->PoseStamp() > pose, GetParam().pose);
+  EXPECT_EQ(t->ScaleStamp() > scale, GetParam().scale);
+  EXPECT_EQ(t->PlacementStamp() > placement, GetParam().placement);
+  EXPECT_EQ(child->AboveStamp() > before, GetParam().placement);
+  EXPECT_LE(std::max({t->PoseStamp(), t->ScaleStamp(), t->PlacementStamp()}), Transform::StampNow());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TransformStamps,
+    ::testing::Values(
+        StampCase{"Position", [](Transform* t, Transform*) { t->SetLocalPosition({1, 3, 0}); }, true, false, true},
+        StampCase{"WorldPosition", [](Transform* t, Transform*) { t->SetPosition({0, 0, 0}); }, true, false, true},
+        StampCase{"ZRotation", [](Transform* t, Transform*) { t->SetLocalEulerAngles({0, 0, 31}); }, true, false, true},
+        StampCase{"SpinAboutY", [](Transform* t, Transform*) { t->SetLocalEulerAngles({0, 70, 30}); }, false, false, true},
+        StampCase{"Scale", [](Transform* t, Transform*) { t->SetLocalScale({2, 1, 1}); }, false, true, true},
+        StampCase{"NewParent", [](Transform* t, Transform* o) { t->SetParent(o, false); }, true, true, true},
+        StampCase{"Nothing", [](Transform*, Transform*) {}, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The promise physics relies on to skip bodies: when none of a transform's PoseStamp,
+// ScaleStamp and AboveStamp passed a moment, its world pose and scale are exactly what they
+// were then. A seeded run of every kind of change over a small forest, each transform
+// watched from a moment of its own.
+TEST_F(ObjectTest, UnmovedStampsMeanAnUnchangedWorldPlacement) {
+  struct Seen {
+    std::uint64_t at = 0;
+    Vector3 position, scale;
+    float angle = 0;
+  };
+  std::vector<Transform*> all;
+  for (int i = 0; i < 8; ++i) all.push_back(GameObject::Create("T" + std::to_string(i))->GetTransform());
+  for (int i = 1; i < 4; ++i) all[static_cast<std::size_t>(i)]->SetParent(all[static_cast<std::size_t>(i - 1)], false);
+  all[5]->SetParent(all[4], false);
+  auto look = [](const Transform* t) {
+    return Seen{Transform::StampNow(), t->Position(), t->LossyScale(), t->EulerAngles().z};
+  };
+  std::vector<Seen> seen;
+  for (Transform* t : all) seen.push_back(look(t));
+  std::uint32_t seed = 777;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  int unchanged = 0;
+  for (int step = 0; step < 3000; ++step) {
+    Transform* t = all[static_cast<std::size_t>(next(8))];
+    float v = static_cast<float>(next(200) - 100) * 0.05f;
+    Vector3 e = t->LocalEulerAngles();
+    switch (next(8)) {
+      case 0: t->SetLocalPosition({v, -v * 0.5f, v * 0.1f}); break;
+      case 1: t->SetLocalEulerAngles({e.x, e.y, v * 30.0f}); break;
+      case 2: t->SetLocalEulerAngles({v * 10.0f, e.y, e.z}); break;  // foreshortens what is below
+      case 3: t->SetLocalScale({1.0f + v * 0.1f, 1.0f - v * 0.05f, 1}); break;
+      case 4: t->SetPosition({v, v, 0}); break;
+      case 5: t->SetEulerAngles({0, v * 10.0f, v}); break;
+      case 6: {
+        Transform* parent = all[static_cast<std::size_t>(next(8))];
+        if (parent == t || parent->IsChildOf(t)) parent = nullptr;
+        t->SetParent(parent, next(2) == 0);
+        break;
+      }
+      default: break;  // a step with no change
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const Transform* w = all[i];
+      Seen& was = seen[i];
+      if (std::max({w->PoseStamp(), w->ScaleStamp(), w->AboveStamp()}) <= was.at) {
+        Seen now = look(w);
+        ASSERT_EQ(now.position.x, was.position.x) << w->GetGameObject()->Name() << " step " << step;
+        ASSERT_EQ(now.position.y, was.position.y) << w->GetGameObject()->Name() << " step " << step;
+        ASSERT_EQ(now.angle, was.angle) << w->GetGameObject()->Name() << " step " << step;
+        ASSERT_EQ(now.scale.x, was.scale.x) << w->GetGameObject()->Name() << " step " << step;
+        ASSERT_EQ(now.scale.y, was.scale.y) << w->GetGameObject()->Name() << " step " << step;
+        ++unchanged;
+      }
+      if (next(4) == 0) was = look(w);  // most keep watching from an older moment
+    }
+  }
+  EXPECT_GT(unchanged, 1000);
 }
 
 TEST_F(ObjectTest, FindByNameAndPathAndTags) {

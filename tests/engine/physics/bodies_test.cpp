@@ -1,6 +1,9 @@
 // Bodies: types, impulses and mass, transforms moved by code, pooled objects, shapes and
 // queries, loading from templates.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/prefab.h"
 #include "physics_fixture.h"
@@ -83,6 +86,90 @@ TEST_F(Bodies, BodyUnderAParentFollowsInWorldSpaceAndWritesBackThroughTheParent)
   Frames(1);
   EXPECT_NEAR(Pos(child).x, 5.0f, 1e-4f);
 }
+
+// Every way code can change where a body or a collider is reaches Box2D by the next step,
+// also after steps in which nothing moved (nothing to push then). Under a grandparent and a
+// parent: a kinematic body with a circle, a box on a child of the body, and a wall (a
+// collider without a body) beside the body.
+struct Placed {
+  Transform *grand, *parent, *body, *below, *wall, *elsewhere;
+};
+struct MoveCase {
+  const char* name;
+  std::function<void(const Placed&)> move;
+};
+class CodeMoves : public PhysicsTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(CodeMoves, ReachTheWorld) {
+  GameObject* grand = Make("Grand", {0, 0});
+  GameObject* parent = Make("Parent", {1, 0});
+  parent->GetTransform()->SetParent(grand->GetTransform(), false);
+  GameObject* body = Ball("Body", {0, 0}, 0.25f, RigidbodyType2D::Kinematic);
+  body->GetTransform()->SetParent(parent->GetTransform(), false);
+  body->GetTransform()->SetLocalPosition({1, 0, 0});
+  GameObject* below = Make("Below", {0, 0});
+  below->GetTransform()->SetParent(body->GetTransform(), false);
+  below->GetTransform()->SetLocalPosition({0.5f, 0.5f, 0});
+  below->AddComponent<BoxCollider2D>()->SetSize({0.2f, 0.2f});
+  GameObject* wall = Wall("Wall", {0, 0}, {0.4f, 0.4f});
+  wall->GetTransform()->SetParent(parent->GetTransform(), false);
+  wall->GetTransform()->SetLocalPosition({0, 2, 0});
+  GameObject* elsewhere = Make("Elsewhere", {5, 5});
+  Frames(3);
+  GetParam().move({grand->GetTransform(), parent->GetTransform(), body->GetTransform(), below->GetTransform(),
+                   wall->GetTransform(), elsewhere->GetTransform()});
+  Frames(1);
+
+  auto* rb = body->GetComponent<Rigidbody2D>();
+  EXPECT_NEAR(rb->Position().x, Pos(body).x, 1e-4f);
+  EXPECT_NEAR(rb->Position().y, Pos(body).y, 1e-4f);
+  EXPECT_NEAR(rb->Rotation(), body->GetTransform()->EulerAngles().z, 1e-3f);
+  // Each shape's bounding box is where the object's world place, z rotation and scale put it.
+  auto expectAround = [&](GameObject* go, Vector2 halfSize, bool circle) {
+    Rect r = go->GetComponent<Collider2D>()->Bounds();
+    Vector3 scale = go->GetTransform()->LossyScale();
+    Vector2 half;
+    if (circle) {
+      float radius = halfSize.x * std::max(std::fabs(scale.x), std::fabs(scale.y));
+      half = {radius, radius};
+    } else {
+      float a = go->GetTransform()->EulerAngles().z * mathf::Deg2Rad;
+      float hx = halfSize.x * std::fabs(scale.x), hy = halfSize.y * std::fabs(scale.y);
+      const float skin = 0.01f;  // Box2D's polygon radius
+      half = {std::fabs(std::cos(a)) * hx + std::fabs(std::sin(a)) * hy + skin,
+              std::fabs(std::sin(a)) * hx + std::fabs(std::cos(a)) * hy + skin};
+    }
+    EXPECT_NEAR(r.x, Pos(go).x - half.x, 1e-3f) << go->Name();
+    EXPECT_NEAR(r.y, Pos(go).y - half.y, 1e-3f) << go->Name();
+    EXPECT_NEAR(r.width, 2.0f * half.x, 2e-3f) << go->Name();
+    EXPECT_NEAR(r.height, 2.0f * half.y, 2e-3f) << go->Name();
+  };
+  expectAround(body, {0.25f, 0.25f}, true);
+  expectAround(below, {0.1f, 0.1f}, false);
+  expectAround(wall, {0.2f, 0.2f}, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CodeMoves,
+    ::testing::Values(
+        MoveCase{"Nothing", [](const Placed&) {}},
+        MoveCase{"BodyMoved", [](const Placed& o) { o.body->SetLocalPosition({1.5f, 0.5f, 0}); }},
+        MoveCase{"BodyTurned", [](const Placed& o) { o.body->SetLocalEulerAngles({0, 0, 40}); }},
+        MoveCase{"BodyScaled", [](const Placed& o) { o.body->SetLocalScale({2, 2, 1}); }},
+        // Foreshortens what is below the body, not the body itself.
+        MoveCase{"BodySpunAboutY", [](const Placed& o) { o.body->SetLocalEulerAngles({0, 60, 0}); }},
+        MoveCase{"ChildOfTheBodyMoved", [](const Placed& o) { o.below->SetLocalPosition({-0.5f, 0, 0}); }},
+        MoveCase{"ChildOfTheBodyTurned", [](const Placed& o) { o.below->SetLocalEulerAngles({0, 0, 30}); }},
+        MoveCase{"ChildOfTheBodyScaled", [](const Placed& o) { o.below->SetLocalScale({3, 1, 1}); }},
+        MoveCase{"WallMoved", [](const Placed& o) { o.wall->SetLocalPosition({0, 3, 0}); }},
+        MoveCase{"WallTurned", [](const Placed& o) { o.wall->SetLocalEulerAngles({0, 0, 45}); }},
+        MoveCase{"ParentMoved", [](const Placed& o) { o.parent->SetLocalPosition({3, -1, 0}); }},
+        MoveCase{"ParentSpunAboutY", [](const Placed& o) { o.parent->SetLocalEulerAngles({0, 60, 0}); }},
+        MoveCase{"GrandparentTurned", [](const Placed& o) { o.grand->SetLocalEulerAngles({0, 0, 90}); }},
+        MoveCase{"GrandparentScaled", [](const Placed& o) { o.grand->SetLocalScale({2, 2, 1}); }},
+        MoveCase{"ParentReparented", [](const Placed& o) { o.parent->SetParent(o.elsewhere, false); }},
+        MoveCase{"BodyReparented", [](const Placed& o) { o.body->SetParent(o.elsewhere, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Bodies written back in one pass, one of them the parent of another that comes after it:
 // the child is written through where its parent has just been put. (One written before its
