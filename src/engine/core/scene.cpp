@@ -167,14 +167,22 @@ void Scene::ProcessDestroyQueue() {
   // OnDestroy may destroy more; keep going until nothing is left. An entry whose life cell
   // is dead went with an earlier one.
   while (!destroyObjects.empty() || !destroyComponents.empty()) {
+    // Each queue takes the spare (empty) buffer while its entries are handled, and its own
+    // buffer becomes the spare afterwards; a pass started from a handler just finds no spare.
     auto comps = std::move(destroyComponents);
+    destroyComponents = std::move(spareComponents);
     destroyComponents.clear();
     for (auto& [c, life] : comps)
       if (life->alive) DestroyComponentNow(c);
+    comps.clear();
+    spareComponents = std::move(comps);
     auto objs = std::move(destroyObjects);
+    destroyObjects = std::move(spareObjects);
     destroyObjects.clear();
     for (auto& [g, life] : objs)
       if (life->alive) DestroyNow(g);
+    objs.clear();
+    spareObjects = std::move(objs);
   }
 }
 

@@ -74,6 +74,9 @@ class Scene {
   std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startBatch;
   std::vector<std::pair<GameObject*, std::shared_ptr<ObjectLife>>> destroyObjects;
   std::vector<std::pair<Component*, std::shared_ptr<ObjectLife>>> destroyComponents;
+  // The queues' buffers between passes, kept with their capacity (a destroy in play allocates nothing).
+  std::vector<std::pair<GameObject*, std::shared_ptr<ObjectLife>>> spareObjects;
+  std::vector<std::pair<Component*, std::shared_ptr<ObjectLife>>> spareComponents;
   std::vector<std::shared_ptr<RoutineState>> routines;
   int walking = 0;
   bool needsCompact = false;

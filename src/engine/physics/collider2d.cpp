@@ -151,6 +151,10 @@ void Collider2D::Fields(FieldVisitor& v) {
     if (friction < 0.0f) v.Fail("friction", "must be 0 or more");
     if (bounciness < 0.0f || bounciness > 1.0f) v.Fail("bounciness", "must be between 0 and 1");
     shapeDirty = true;
+    // Room for the usual one fixture, made with the copy: a pooled copy first woken in a
+    // frame of play builds it without allocating there.
+    fixtures.reserve(1);
+    if (PhysicsWorld* world = PhysicsWorld::TryGet()) world->Internal().ExpectComponent();
   }
 }
 

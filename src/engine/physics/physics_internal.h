@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -159,6 +160,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   std::vector<Event> events;
   std::vector<Pair> pairs;
   std::vector<Collider2D::Piece> scratchPieces;
+
+  // One more body or collider read (a template, or a copy cloned ahead of play that wakes
+  // in a frame of play): the lists it may join have room for every one read so far.
+  std::size_t componentsRead = 0;
+  void ExpectComponent() {
+    ++componentsRead;
+    auto room = [this](auto& list) {
+      if (list.capacity() < componentsRead) list.reserve(std::max(componentsRead, 2 * list.capacity()));
+    };
+    room(pending);
+    room(bodies);
+    room(enabling);
+    room(colliders);
+  }
 
   // Lists of components with their slot stored in the component (O(1) removal).
   template <class T>

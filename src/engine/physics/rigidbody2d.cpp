@@ -216,6 +216,8 @@ void Rigidbody2D::Fields(FieldVisitor& v) {
     if (!(mass > 0.0f)) v.Fail("mass", "must be above 0");
     if (drag < 0.0f) v.Fail("drag", "must be 0 or more");
     if (angularDrag < 0.0f) v.Fail("angularDrag", "must be 0 or more");
+    attached.reserve(1);  // as a collider's fixtures: a pooled copy's body woken in play
+    if (PhysicsWorld* world = PhysicsWorld::TryGet()) world->Internal().ExpectComponent();
   }
 }
 
@@ -330,8 +332,13 @@ void Rigidbody2D::CreateBody() {
   ApplyMass();
   // Colliders below (already on their own static bodies, or waiting) and joints waiting for
   // this body are built again now that it exists.
-  for (Collider2D* c : GetGameObject()->GetComponentsInChildren<Collider2D>(true))
-    if (c->GetGameObject()->GetScene()) w.RequestSync(c);
+  // Walked in place (no list): a pooled copy makes its body when first woken in play.
+  auto walk = [&w](auto& self, const GameObject& g) -> void {
+    for (const auto& comp : g.Components())
+      if (auto* c = Component::As<Collider2D>(comp.get()); c && comp->IsAlive() && g.GetScene()) w.RequestSync(c);
+    for (const auto& ch : g.Children()) self(self, *ch);
+  };
+  walk(walk, *GetGameObject());
   for (SpringJoint2D* j : w.joints)
     if (!j->joint) w.RequestSync(j);
 }

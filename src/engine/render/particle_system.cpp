@@ -282,6 +282,19 @@ void ParticleSystem::Fields(FieldVisitor& v) {
   v("sizeOverLifetimeStart", SizeOverLifetimeStart);
   v("sizeOverLifetimeEnd", SizeOverLifetimeEnd);
   v("sprite", Sprite);
+  // Room for all it can have alive at once, made with the copy: a pooled effect first
+  // played in a frame of play does not allocate there.
+  if (v.Reading()) particles.reserve(static_cast<std::size_t>(MostAlive()));
+}
+
+int ParticleSystem::MostAlive() const {
+  // Within one particle's longest life: the bursts of every cycle (or play) that can start
+  // in it, and what the rate emits, plus one for the carry.
+  const double life = std::max(StartLifetime.Min, StartLifetime.Max) + 0.1;
+  const double cycle = std::max(Duration, 1.0f / 240.0f);
+  const double bursts = std::floor(life / cycle) + 1.0;
+  const double n = std::max(BurstCount, 0) * bursts + std::ceil(std::max(RateOverTime, 0.0f) * life) + 1.0;
+  return static_cast<int>(std::clamp(n, 0.0, static_cast<double>(std::max(MaxParticles, 0))));
 }
 
 }  // namespace engine

@@ -83,6 +83,8 @@ class ParticleSystem final : public Renderer {
     Color colour;
   };
   [[nodiscard]] const std::vector<Particle>& Particles() const { return particles; }
+  // The most particles alive at once the designer fields allow (at most MaxParticles).
+  [[nodiscard]] int MostAlive() const;
   // The colour a particle shows now (start colour x colour over lifetime).
   [[nodiscard]] Color CurrentColor(const Particle& p) const;
 

@@ -156,6 +156,8 @@ int ObjectPool::Reserve(int count) {
   if (!t || have >= count) return 0;
   std::vector<engine::Ref<engine::GameObject>> fresh;
   fresh.reserve(static_cast<std::size_t>(count - have));
+  // The pool's own object until it has started (Start makes it the parent).
+  engine::Transform* rest = parent ? parent.Get() : GetTransform();
   for (int i = have; i < count; ++i) {
     // Cloned only: switched off before it joins the scene, it wakes (and makes its body)
     // when first popped, as a copy made at that moment would, so play runs the same.
@@ -171,6 +173,10 @@ int ObjectPool::Reserve(int count) {
     made.emplace_back(go);
     fresh.emplace_back(go);
   }
+  // Then resting where a first push would put them (that push then moves nothing), their
+  // pose in the world still the template's. All were scene roots at once first: the
+  // scene's list of roots has room for each, which a copy played without a parent joins.
+  for (auto& c : fresh) c->GetTransform()->SetParent(rest, true);
   // Beneath the resting copies, the first made on top: the pool hands out what it would
   // have handed out anyway, and a reserved copy only where it would have made a new one.
   stack.insert(stack.begin(), fresh.rbegin(), fresh.rend());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/assets.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/physics/collider2d.h"
@@ -135,6 +136,8 @@ void Arena::Play(OnFinish onFinishCallback) {
   // In the frame that builds the round, not in its frames of play: copies made here only
   // where play would have made them (see ReservePlayPools), so play itself runs the same.
   ReservePlayPools(level);
+  // Routine frames, callback lists and track entries of play come from recycled blocks.
+  engine::BlockPool::TopUp();
   onFinish = std::move(onFinishCallback);
   ++roundsStarted;
   inRound = true;

@@ -49,4 +49,27 @@ TEST(BlockPoolTest, SharedObjectsAndContainersLiveAndDieThroughTheAllocator) {
   EXPECT_EQ(live, 0);
 }
 
+// A class that once had n blocks in use holds n free ones after a top-up, however many came
+// back since: a moment as busy again takes existing blocks, not new ones.
+TEST(BlockPoolTest, ATopUpLeavesAsManyFreeBlocksAsTheClassEverHadInUse) {
+  constexpr std::size_t kBytes = 1700;
+  std::vector<void*> held;
+  // Every free block of the class and three more in use.
+  const long n = BlockPool::FreeBlocks(kBytes) + 3;
+  for (long i = 0; i < n; ++i) held.push_back(BlockPool::Allocate(kBytes));
+  EXPECT_EQ(BlockPool::FreeBlocks(kBytes), 0);
+  const long peak = BlockPool::PeakInUse(kBytes);
+  EXPECT_GE(peak, n);
+  BlockPool::Free(held.back(), kBytes);
+  held.pop_back();
+  BlockPool::TopUp();
+  EXPECT_EQ(BlockPool::FreeBlocks(kBytes), peak);
+  BlockPool::TopUp();
+  EXPECT_EQ(BlockPool::FreeBlocks(kBytes), peak) << "a second top-up adds nothing";
+  for (long i = 0; i < peak; ++i) held.push_back(BlockPool::Allocate(kBytes));
+  EXPECT_EQ(BlockPool::FreeBlocks(kBytes), 0);
+  EXPECT_GE(BlockPool::PeakInUse(kBytes), n - 1 + peak);
+  for (void* p : held) BlockPool::Free(p, kBytes);
+}
+
 }  // namespace

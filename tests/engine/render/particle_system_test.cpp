@@ -69,6 +69,42 @@ TEST_F(ParticleSystemTest, LoopingRepeatsTheBurstEachCycle) {
   EXPECT_FALSE(ps->IsAlive());
 }
 
+// The room a system reads with its fields holds what play then has alive at once, replays
+// included: a pooled effect played in a frame of play does not allocate.
+TEST_F(ParticleSystemTest, TheRoomReadWithTheFieldsHoldsTheMostAliveAtOnce) {
+  struct Case {
+    bool looping;
+    float duration, rate, life;
+    int burst, max;
+  };
+  for (const Case& c : {Case{false, 0.1f, 0.0f, 0.3f, 5, 1000},  // the coin sparkle
+                        Case{true, 0.25f, 0.0f, 1.0f, 4, 1000}, Case{false, 1.0f, 40.0f, 0.5f, 0, 1000},
+                        Case{true, 0.0f, 0.0f, 0.2f, 2, 1000}, Case{true, 0.1f, 100.0f, 2.0f, 10, 50}}) {
+    auto* source = Make();
+    source->Looping = c.looping;
+    source->Duration = c.duration;
+    source->RateOverTime = c.rate;
+    source->StartLifetime = c.life;
+    source->BurstCount = c.burst;
+    source->MaxParticles = c.max;
+    GameObject* copy = Instantiate(*source->GetGameObject());
+    auto* ps = copy->GetComponent<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_LE(ps->MostAlive(), c.max);
+    EXPECT_GE(static_cast<int>(ps->Particles().capacity()), ps->MostAlive());
+    int most = 0;
+    for (int play = 0; play < 3; ++play) {  // played again as soon as it stops, as a pool may
+      ps->Play();
+      for (int i = 0; i < 120 && (c.looping || ps->IsPlaying()); ++i) {
+        Step(1.0f / 60.0f);
+        most = std::max(most, ps->ParticleCount());
+      }
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, ps->MostAlive()) << "looping " << c.looping << ", duration " << c.duration << ", rate " << c.rate;
+  }
+}
+
 TEST_F(ParticleSystemTest, ColourBlendsOverLifetime) {
   auto* ps = Make();
   ps->BurstCount = 1;

@@ -201,17 +201,22 @@ void Pinata::Break() {
 
   std::uint32_t level = Player::Level();
   if (CoinSpawner* spawner = coinSpawner.Get()) {
+    // The spawner is on this object and runs the callback from its own routine, so it is
+    // there to ask for the pinata (gone if only the pinata was destroyed). A pointer fits
+    // std::function's own storage; a Ref would be allocated in the frame of the break.
     spawner->SpawnCoins(Levels::GetFinishCoinsCount(level), Levels::GetFinishCoinsValue(level), CoinSpawner::Type::Time,
-                        [self = engine::Ref<Pinata>(this)] {
-                          if (Pinata* p = self.Get()) p->DestroyPinata();
+                        [spawner] {
+                          if (Pinata* p = spawner->GetComponent<Pinata>()) p->DestroyPinata();
                         });
   }
 
   // On the outliving runner: the pinata is gone long before a late sound would play.
   engine::OutlivingRoutines::Play(PlayBreakSound(delay, destroyClip));
 
-  // Copied first: the arena's handler may start things that replace this pinata's fields.
-  std::function<void()> notify = onBreak;
+  // Taken out first (a pinata breaks once): the arena's handler may start things that
+  // replace this pinata's fields.
+  std::function<void()> notify = std::move(onBreak);
+  onBreak = nullptr;
   if (notify) notify();
 
   platform::GkVibrationManager::PlayVibration(destroyVibrationType);
