@@ -193,6 +193,52 @@ TEST_F(PoolTest, CallbacksFollowEachCopysOwnComponents) {
   EXPECT_EQ(extra->calls, (std::vector<std::string>{"return", "push", "create", "pop", "return", "push", "create", "pop"}));
 }
 
+// A copy that has gone round with nobody to call still hears the listeners it gains later:
+// on itself in play or while resting, or on a new child.
+TEST_F(PoolTest, ACopyWithoutListenersHearsTheOnesItGainsLater) {
+  enum class Gain { InPlay, Resting, OnAChild };
+  struct Case {
+    const char* name;
+    Gain gain;
+    std::vector<std::string> heard;  // over a push and a pop after the gain
+  };
+  const Case cases[] = {
+      {"in play", Gain::InPlay, {"return", "push", "create", "pop"}},
+      {"resting", Gain::Resting, {"create", "pop", "return", "push"}},
+      {"on a child", Gain::OnAChild, {"return", "create"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pebble = engine::GameObject::CreateDetached(std::string("Pebble ") + c.name);
+    pebble->AddComponent<Plain>();
+    ObjectPool* pool = PoolManager::Instance()->PoolForObject(pebble.get());
+    Step();
+    engine::GameObject* a = pool->Pop();
+    for (int i = 0; i < 2; ++i) {  // rounds with nobody to call
+      ObjectPoolHelper::ReturnToPool(a);
+      ASSERT_EQ(pool->Pop(), a);
+    }
+    Listener* gained = nullptr;
+    if (c.gain == Gain::Resting) {
+      ObjectPoolHelper::ReturnToPool(a);
+      gained = a->AddComponent<Listener>();
+      ASSERT_EQ(pool->Pop(), a);
+      ObjectPoolHelper::ReturnToPool(a);
+    } else {
+      if (c.gain == Gain::InPlay) {
+        gained = a->AddComponent<Listener>();
+      } else {
+        auto shine = engine::GameObject::CreateDetached("Shine");
+        gained = shine->AddComponent<Listener>();
+        a->AddChild(std::move(shine));
+      }
+      ObjectPoolHelper::ReturnToPool(a);
+      ASSERT_EQ(pool->Pop(), a);
+    }
+    EXPECT_EQ(gained->calls, c.heard);
+  }
+}
+
 TEST_F(PoolTest, PreInstantiatedCopiesRestFromTheStart) {
   auto* go = engine::GameObject::Create("ShellPool");
   auto* pool = go->AddComponent<ObjectPool>();

@@ -265,6 +265,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return;
   }
   Scene* scene = go->GetScene();
+  ++GameObject::activityChanges;
   go->parent = target;
   StampAll();
   MarkSubtreeDirty();
@@ -334,6 +335,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
 }
 
 void GameObject::SetSceneRecursive(GameObject& g, Scene* s) {
+  ++activityChanges;
   g.scene = s;
   for (auto& ch : g.children) SetSceneRecursive(*ch, s);
 }
@@ -349,6 +351,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf == value) return;
   bool was = ActiveInHierarchy();
   activeSelf = value;
+  ++activityChanges;
   ActivationChanged(was);
 }
 
@@ -363,6 +366,8 @@ void GameObject::ActivationChanged(bool wasActive) {
 
 void GameObject::RunActivate() {
   auto life = Life();
+  bool checked = false;
+  std::uint64_t seen = 0;
   for (std::size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i].get();
     if (!c->IsAlive()) continue;
@@ -371,7 +376,12 @@ void GameObject::RunActivate() {
       c->awoken = true;
       if (b) b->Awake();
     }
-    if (!life->alive || !ActiveInHierarchy()) return;  // Awake deactivated or destroyed us
+    // A hook deactivated or destroyed us; the walk up the hierarchy only when a hook could have.
+    if (!checked || seen != activityChanges) {
+      if (!life->alive || !ActiveInHierarchy()) return;
+      checked = true;
+      seen = activityChanges;
+    }
     if (b && b->enabled && !b->registered && b->IsAlive()) {
       scene->Register(b);
       b->OnEnable();
@@ -386,7 +396,7 @@ void GameObject::RunDeactivate() {
   for (std::size_t i = 0; i < components.size(); ++i) {
     auto* b = components[i]->AsBehaviour();
     if (!b) continue;
-    b->StopAllCoroutines();
+    if (!b->routines.empty()) b->StopAllCoroutines();
     if (b->registered) {
       scene->Unregister(b);
       b->OnDisable();
@@ -401,6 +411,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject = this;
   raw->classKey = raw->ClassKey();
   components.push_back(std::move(c));
+  ++componentsVersion;
   raw->OnAttached();
   if (!ActiveInHierarchy()) return;
   raw->awoken = true;

@@ -371,6 +371,9 @@ class GameObject : public Object {
   [[nodiscard]] GameObject* Parent() const { return parent; }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Children() const { return children; }
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+  // Changes whenever a component is added to or removed from this object, so what a caller
+  // learned from walking the list holds while it reads the same.
+  [[nodiscard]] std::uint32_t ComponentsVersion() const { return componentsVersion; }
   [[nodiscard]] bool IsDestroyPending() const { return destroyPending; }
 
   template <class T, class... A>
@@ -422,6 +425,10 @@ class GameObject : public Object {
   void RunActivate();
   void RunDeactivate();
   static void SetSceneRecursive(GameObject& g, Scene* s);
+  // Counts the changes that can end an object's activity (switching objects off,
+  // reparenting, destruction), so that activating one checks its hierarchy again only
+  // after a component's hooks made such a change.
+  static inline thread_local std::uint64_t activityChanges = 0;
 
   std::string name;
   std::string tag = "Untagged";
@@ -429,6 +436,7 @@ class GameObject : public Object {
   bool activeSelf = true;
   bool destroyPending = false;
   bool dontDestroyOnLoad = false;
+  std::uint32_t componentsVersion = 0;
   Scene* scene = nullptr;
   GameObject* parent = nullptr;
   Transform* transform = nullptr;

@@ -56,24 +56,21 @@ void Scene::Register(Behaviour* b) {
         Compact();
         break;
       }
-  const std::uint8_t idle[kPhases] = {kNoIdleBit, Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
-                                      Behaviour::kIdleLateUpdate};
-  for (int p = 0; p < kPhases; ++p) {
-    if (b->idlePhases & idle[p]) continue;
-    b->slots[p] = static_cast<int>(lists[p].size());
-    lists[p].push_back(b);
-  }
+  // Spelled out per phase: a pooled copy coming back registers several behaviours at once.
+  const std::uint8_t idle = b->idlePhases;
+  Add(kAll, b);
+  if (!(idle & Behaviour::kIdleFixedUpdate)) Add(kFixedUpdate, b);
+  if (!(idle & Behaviour::kIdleUpdate)) Add(kUpdate, b);
+  if (!(idle & Behaviour::kIdleLateUpdate)) Add(kLateUpdate, b);
 }
 
 void Scene::Unregister(Behaviour* b) {
   if (!b->registered) return;
   b->registered = false;
-  for (int p = 0; p < kPhases; ++p) {
-    int slot = b->slots[p];
-    if (slot >= 0 && slot < static_cast<int>(lists[p].size()) && lists[p][static_cast<std::size_t>(slot)] == b)
-      lists[p][static_cast<std::size_t>(slot)] = nullptr;
-    b->slots[p] = -1;
-  }
+  Remove(kAll, b);
+  Remove(kFixedUpdate, b);
+  Remove(kUpdate, b);
+  Remove(kLateUpdate, b);
   // Closed before the next walk or growth, not now: compacting passes over every list, and a
   // pooled copy going back switches off several behaviours at once.
   needsCompact = true;
@@ -199,10 +196,14 @@ void Scene::DestroyComponentNow(Component* c) {
   c->life->alive = false;
   auto& list = go->components;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    list.erase(it);
+    ++go->componentsVersion;
+  }
 }
 
 void Scene::DestroyNow(GameObject* go) {
+  ++GameObject::activityChanges;
   if (go->ActiveInHierarchy()) go->RunDeactivate();
   // OnDestroy for the whole subtree, then mark it dead, then free it.
   auto notify = [](auto& self, GameObject& g) -> void {

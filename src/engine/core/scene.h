@@ -70,6 +70,15 @@ class Scene {
   std::vector<Behaviour*> lists[kPhases];
   template <class F>
   void Walk(Phase phase, std::uint8_t idleBit, F&& fn);
+  void Add(Phase p, Behaviour* b) {
+    b->slots[p] = static_cast<int>(lists[p].size());
+    lists[p].push_back(b);
+  }
+  void Remove(Phase p, Behaviour* b) {
+    const auto slot = static_cast<std::size_t>(b->slots[p]);  // -1 (in no list) wraps past any size
+    if (slot < lists[p].size() && lists[p][slot] == b) lists[p][slot] = nullptr;
+    b->slots[p] = -1;
+  }
   std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startQueue;
   std::vector<std::pair<Behaviour*, std::shared_ptr<ObjectLife>>> startBatch;
   std::vector<std::pair<GameObject*, std::shared_ptr<ObjectLife>>> destroyObjects;

@@ -93,6 +93,17 @@ int ObjectPool::ForEachCallback(engine::GameObject& go, bool descendants, F&& fn
   return Walk(go, descendants, at, fn);
 }
 
+template <class F, class G>
+void ObjectPool::Notify(engine::GameObject& go, PoolableObjectInfo* info, F&& fn, G&& own) {
+  if (info && info->Unheard(go)) return;
+  // The object's own components come first in the walk of the tree: when nothing there
+  // listens (and so nothing ran that could add a listener), the second walk has no one to call.
+  if (ForEachCallback(go, true, fn) > 0)
+    ForEachCallback(go, false, own);
+  else if (info)
+    info->SetUnheard(go);
+}
+
 void ObjectPool::SetTemplate(const engine::GameObject* t) {
   templatePrefab.reset();
   templateObject.Reset(t);
@@ -199,10 +210,7 @@ engine::GameObject* ObjectPool::Pop(PreAction preAction) {
   // their scene while out, which only makes a reserve larger).
   peakInUse = std::max(peakInUse, static_cast<int>(made.size()) - GetObjectsCount());
   if (preAction) preAction(obj);
-  // The object's own components come first in the walk of the tree: when nothing there
-  // listens (and so nothing ran that could add a listener), the second walk has no one to call.
-  if (ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnCreateFromPool(); }) > 0)
-    ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPop(); });
+  Notify(*obj, info, [](IPoolCallback& cb) { cb.OnCreateFromPool(); }, [](IPoolCallback& cb) { cb.OnPop(); });
   currentCount = GetObjectsCount();
   return obj;
 }
@@ -218,8 +226,7 @@ void ObjectPool::Push(engine::GameObject* obj) {
   }
   info->SetInPool(true);
   PushObject(obj);
-  if (ForEachCallback(*obj, true, [](IPoolCallback& cb) { cb.OnReturnToPool(); }) > 0)
-    ForEachCallback(*obj, false, [](IPoolCallback& cb) { cb.OnPush(); });
+  Notify(*obj, info, [](IPoolCallback& cb) { cb.OnReturnToPool(); }, [](IPoolCallback& cb) { cb.OnPush(); });
   engine::Transform* t = obj->GetTransform();
   t->SetPosition(GO_POOL_POSITION);
   engine::Transform* rest = parent.Get();

@@ -63,6 +63,15 @@ class PoolableObjectInfo final : public engine::Component {
   [[nodiscard]] bool InPool() const { return inPool; }
   void SetInPool(bool value) { inPool = value; }
   [[nodiscard]] engine::Transform* CachedTransform();
+  // Whether the last walk of the copy found no pool callback, with its components as they
+  // were then and no children: the pool's walks would find none again.
+  [[nodiscard]] bool Unheard(const engine::GameObject& go) const {
+    return unheard && go.ComponentsVersion() == unheardVersion && go.Children().empty();
+  }
+  void SetUnheard(const engine::GameObject& go) {
+    unheard = go.Children().empty();
+    unheardVersion = go.ComponentsVersion();
+  }
 
   // The pool reference travels with a copy (it points outside the copied tree).
   void Fields(engine::FieldVisitor& v) override;
@@ -70,6 +79,8 @@ class PoolableObjectInfo final : public engine::Component {
  private:
   engine::Ref<ObjectPool> poolReference;
   bool inPool = false;
+  bool unheard = false;
+  std::uint32_t unheardVersion = 0;
   engine::Transform* cachedTransform = nullptr;
 };
 
@@ -138,6 +149,10 @@ class ObjectPool : public engine::Behaviour {
   [[nodiscard]] bool LearnCallbackTypeAt(std::size_t at, const engine::Component& c);
   template <class F>
   int Walk(engine::GameObject& go, bool descendants, std::size_t& at, F&& fn);
+  // The callbacks of a pop or push: `fn` on every one of the tree, then `own` on the object's
+  // own; no walk at all for a copy known to have none.
+  template <class F, class G>
+  void Notify(engine::GameObject& go, PoolableObjectInfo* info, F&& fn, G&& own);
   std::vector<std::pair<const std::type_info*, bool>> callbackTypes;
   std::vector<std::pair<const std::type_info*, bool>> walkTypes;
   std::shared_ptr<engine::Prefab> templatePrefab;  // keeps a prefab template alive

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -159,6 +160,55 @@ TEST_F(ObjectTest, DeactivationDisablesTheSubtreeAndReactivationDoesNotAwakeAgai
   parent->SetActive(true);
   Step();
   EXPECT_EQ(events, (std::vector<std::string>{"c:OnEnable", "c:Update", "c:LateUpdate"}));
+}
+
+// Its OnEnable runs what the test gives it.
+class OnEnableHook : public Behaviour {
+  PINATA_TYPE(OnEnableHook)
+ public:
+  std::function<void()> hook;
+  void OnEnable() override {
+    if (hook) hook();
+  }
+};
+
+// A hook that ends its object's activity stops the activation there: the components after
+// it awake but are not enabled, however the object stopped being active.
+TEST_F(ObjectTest, AnOnEnableThatEndsTheActivityStopsTheComponentsAfterIt) {
+  struct Case {
+    const char* name;
+    void (*act)(GameObject* self, GameObject* parent, GameObject* off);
+  };
+  const Case cases[] = {
+      {"switches itself off", [](GameObject* self, GameObject*, GameObject*) { self->SetActive(false); }},
+      {"switches its parent off", [](GameObject*, GameObject* parent, GameObject*) { parent->SetActive(false); }},
+      {"moves under an inactive object",
+       [](GameObject* self, GameObject*, GameObject* off) { self->GetTransform()->SetParent(off->GetTransform()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = GameObject::Create("P");
+    GameObject* off = GameObject::Create("Off");
+    off->SetActive(false);
+    GameObject* go = GameObject::Create("A");
+    go->GetTransform()->SetParent(parent->GetTransform());
+    go->SetActive(false);
+    auto* hook = go->AddComponent<OnEnableHook>();
+    go->AddComponent<Recorder>()->id = "after";
+    bool fired = false;
+    hook->hook = [&] {
+      if (std::exchange(fired, true)) return;
+      c.act(go, parent, off);
+    };
+    events.clear();
+    go->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"after:Awake"}));
+    EXPECT_FALSE(go->ActiveInHierarchy());
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"after:Awake"}));
+    DestroyImmediate(parent);
+    DestroyImmediate(off);
+  }
 }
 
 TEST_F(ObjectTest, ComponentOnAnInactiveObjectAwakesOnFirstActivation) {
