@@ -81,15 +81,9 @@ class Runtime {
   T& Module() {
     // A per-type slot index makes the common look-up an array read (hot paths ask often).
     const std::size_t slot = SlotOf<T>();
-    if (slot < slots.size() && slots[slot]) return *static_cast<T*>(slots[slot]);
-    auto holder = std::make_unique<Holder<T>>();
-    holder->slot = slot;
-    T* raw = &holder->value;
-    if (slots.size() <= slot) slots.resize(slot + 1, nullptr);
-    slots[slot] = raw;
-    moduleOrder.push_back(std::move(holder));
-    if constexpr (std::is_base_of_v<EngineSystem, T>) systems.push_back(raw);
-    return *raw;
+    if (slot < slots.size() && slots[slot]) [[likely]]
+      return *static_cast<T*>(slots[slot]);
+    return MakeModule<T>(slot);
   }
   template <class T>
   [[nodiscard]] T* TryModule() {
@@ -137,6 +131,18 @@ class Runtime {
   struct Holder final : HolderBase {
     T value;
   };
+  // Module's first use of a type: out of the inlined look-up.
+  template <class T>
+  [[gnu::noinline]] T& MakeModule(std::size_t slot) {
+    auto holder = std::make_unique<Holder<T>>();
+    holder->slot = slot;
+    T* raw = &holder->value;
+    if (slots.size() <= slot) slots.resize(slot + 1, nullptr);
+    slots[slot] = raw;
+    moduleOrder.push_back(std::move(holder));
+    if constexpr (std::is_base_of_v<EngineSystem, T>) systems.push_back(raw);
+    return *raw;
+  }
 
   RuntimeOptions options;
   Runtime* previous = nullptr;
