@@ -210,7 +210,7 @@ void Collider2D::Sync() {
   if (!InPlay()) {
     if (parked) return;
     if (CanPark()) {
-      Park();
+      Park(w);
       return;
     }
     DestroyFixtures(false);
@@ -222,7 +222,7 @@ void Collider2D::Sync() {
     // Parked only with the body of its own object (CanPark), which is still the one it
     // belongs to: no search up the hierarchy on the way back from a pool.
     rb = attachedBody;
-    Unpark();
+    Unpark(w);
   } else {
     rb = GetGameObject()->GetComponentInParent<Rigidbody2D>();
   }
@@ -393,8 +393,36 @@ bool Collider2D::CanPark() const {
          rb->attached.front() == this;
 }
 
-void Collider2D::Park() {
-  auto& w = PhysicsWorld::Impl::Syncing();
+void Collider2D::OnEnable() {
+  // A pooled copy's collider coming back with its body: unparked as Sync would, without
+  // the queue. Only called while enabled and active.
+  if (parked && !syncQueued && UnparksAsIs() && attachedBody->owner->IdleForSync()) {
+    inScene = true;
+    Unpark(*attachedBody->owner);
+    return;
+  }
+  PhysicsComponent::OnEnable();
+}
+
+void Collider2D::OnDisable() {
+  if (!parked && !syncQueued && CanPark() && attachedBody->owner->IdleForSync()) {
+    inScene = false;
+    Park(*attachedBody->owner);
+    return;
+  }
+  PhysicsComponent::OnDisable();
+}
+
+bool Collider2D::UnparksAsIs() const {
+  // What Sync checks on the way back of a parked collider, with the body it rests on
+  // (parked only on the body of its own object, so that is the one it belongs to).
+  const Rigidbody2D* rb = attachedBody;
+  if (!rb || !rb->body || home != rb->body || ownBody || fixtures.empty()) return false;
+  if (isTrigger && rb->BodyType() != RigidbodyType2D::Dynamic) return false;  // it would move to the twin
+  return !NeedsRebuild(ComputePlacement(rb));
+}
+
+void Collider2D::Park(PhysicsWorld::Impl& w) {
   Rigidbody2D* rb = attachedBody;
   home->SetEnabled(false);  // contacts end now, as when the fixtures went
   PhysicsWorld::Impl::ListRemove(w.colliders, this);
@@ -403,8 +431,7 @@ void Collider2D::Park() {
   parked = true;
 }
 
-void Collider2D::Unpark() {
-  auto& w = PhysicsWorld::Impl::Syncing();
+void Collider2D::Unpark(PhysicsWorld::Impl& w) {
   parked = false;
   attachedBody->parked = nullptr;
   attachedBody->attached.push_back(this);

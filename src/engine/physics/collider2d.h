@@ -78,6 +78,8 @@ class Collider2D : public PhysicsComponent {
   [[nodiscard]] Rect Bounds() const;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   Collider2D() { AddKind(kKind); }
@@ -105,8 +107,10 @@ class Collider2D : public PhysicsComponent {
   void HomeLost();
   // Whether switching off may keep the fixtures on the body, which goes off with it.
   [[nodiscard]] bool CanPark() const;
-  void Park();
-  void Unpark();
+  void Park(PhysicsWorld::Impl& w);
+  void Unpark(PhysicsWorld::Impl& w);
+  // Parked and would come back as it is: Sync would only unpark it.
+  [[nodiscard]] bool UnparksAsIs() const;
   // Placement of the shapes relative to the body they are built on.
   struct Placement {
     Vector2 position{};

@@ -193,6 +193,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
     item->listIndex = -1;
   }
   [[nodiscard]] bool CanTouch() const { return !dispatching && !world.IsLocked(); }
+  // Nothing waits and the world may be touched: a sync now does what Drain would do, and
+  // nothing more (the switch of a pooled copy's body or collider takes this way).
+  [[nodiscard]] bool IdleForSync() const {
+    return pending.empty() && syncDepth == 0 && !matrixDirty && CanTouch() && doomedJoints.empty() &&
+           doomedFixtures.empty() && doomedBodies.empty();
+  }
   // The world whose Drain runs the current Sync (components sync only from there): no
   // runtime look-up on the way in and out of play.
   static Impl& Syncing() { return *draining; }
@@ -200,6 +206,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   void RequestSync(PhysicsComponent* c);
   // Applies doomed destructions and waiting syncs, when the world may be touched.
   void Drain();
+  // Drain's work, `first` (if any) synced before the queue.
+  void Run(PhysicsComponent* first);
   void FlushDoomed() {
     if (!doomedJoints.empty() || !doomedFixtures.empty() || !doomedBodies.empty()) FlushDoomedNow();
   }

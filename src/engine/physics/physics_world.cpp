@@ -59,6 +59,7 @@ PhysicsWorld::Impl::~Impl() {
       c->parked = false;
     }
     rb->body = nullptr;
+    rb->owner = nullptr;
     rb->carrier = nullptr;
     rb->attached.clear();
     rb->listIndex = -1;
@@ -81,6 +82,12 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::RequestSync(PhysicsComponent* c) {
+  if (!c->syncQueued && pending.empty() && syncDepth == 0 && CanTouch()) {
+    // The usual case, a component switched on or off outside the step: synced at once, as
+    // Drain would, without going through the queue.
+    Run(c);
+    return;
+  }
   if (!c->syncQueued) {
     c->syncQueued = true;
     pending.push_back(c);
@@ -90,9 +97,17 @@ void PhysicsWorld::Impl::RequestSync(PhysicsComponent* c) {
 
 void PhysicsWorld::Impl::Drain() {
   if (!CanTouch() || syncDepth > 0) return;
+  Run(nullptr);
+}
+
+void PhysicsWorld::Impl::Run(PhysicsComponent* first) {
   ++syncDepth;
   Impl* outer = std::exchange(draining, this);  // another runtime's world may be draining
   FlushDoomed();
+  if (first) {
+    first->Sync();
+    FlushDoomed();
+  }
   // Syncs may queue more (a body built wakes its colliders and joints); they run here too.
   for (std::size_t i = 0; i < pending.size(); ++i) {
     PhysicsComponent* c = pending[i];

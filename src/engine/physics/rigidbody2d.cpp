@@ -223,7 +223,16 @@ void Rigidbody2D::Fields(FieldVisitor& v) {
 
 // ---- lifecycle -----------------------------------------------------------------------
 
-void Rigidbody2D::OnEnable() { PhysicsComponent::OnEnable(); }
+void Rigidbody2D::OnEnable() {
+  // A built body coming back (a pooled copy) waits to go on, as Sync would have it; only
+  // called while enabled and active.
+  if (body && !typeDirty && !syncQueued && owner->IdleForSync()) {
+    inScene = true;
+    QueueEnable(*owner);
+    return;
+  }
+  PhysicsComponent::OnEnable();
+}
 
 void Rigidbody2D::OnDisable() {
   // A body switched off comes to rest at once (also inside a contact handler), so a pooled
@@ -236,6 +245,12 @@ void Rigidbody2D::OnDisable() {
   if (body) {
     body->SetLinearVelocity({0.0f, 0.0f});
     body->SetAngularVelocity(0.0f);
+    if (!typeDirty && !syncQueued && owner->IdleForSync()) {
+      // As Sync switches a built body off, without the queue.
+      inScene = false;
+      SwitchOff(*owner);
+      return;
+    }
   }
   PhysicsComponent::OnDisable();
 }
@@ -265,15 +280,21 @@ void Rigidbody2D::Sync() {
     }
   }
   auto& w = PhysicsWorld::Impl::Syncing();
-  if (active) {
-    // On just before the next step or query (EnableNow), where the code that took it
-    // placed it.
-    if (!body->IsEnabled() && enableIndex < 0) {
-      enableIndex = static_cast<int>(w.enabling.size());
-      w.enabling.push_back(this);
-    }
-    return;
+  if (active)
+    QueueEnable(w);
+  else
+    SwitchOff(w);
+}
+
+void Rigidbody2D::QueueEnable(PhysicsWorld::Impl& w) {
+  // On just before the next step or query (EnableNow), where the code that took it placed it.
+  if (!body->IsEnabled() && enableIndex < 0) {
+    enableIndex = static_cast<int>(w.enabling.size());
+    w.enabling.push_back(this);
   }
+}
+
+void Rigidbody2D::SwitchOff(PhysicsWorld::Impl& w) {
   if (enableIndex >= 0) {
     // Off again before it went on: Box2D never saw it.
     w.enabling[static_cast<std::size_t>(enableIndex)] = nullptr;
@@ -324,6 +345,7 @@ void Rigidbody2D::CreateBody() {
   d.enabled = InPlay();
   d.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
   body = w.world.CreateBody(&d);
+  owner = &w;
   syncedPosition = p;
   syncedAngle = a;
   poseSeen = SeenNow(p, a);

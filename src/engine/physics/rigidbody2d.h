@@ -114,6 +114,9 @@ class Rigidbody2D final : public PhysicsComponent {
   bool PushPose(Vector2 position, float angle);
   // Switches a body that came back into play on, where its Transform is now.
   void EnableNow(ParentFrame& frame);
+  // Sync's two ways for a built body: waiting to go on, or off.
+  void QueueEnable(PhysicsWorld::Impl& w);
+  void SwitchOff(PhysicsWorld::Impl& w);
   void ApplyMass();
   void Detach(Collider2D* c);
 
@@ -127,6 +130,7 @@ class Rigidbody2D final : public PhysicsComponent {
 
   // Runtime state (not designer fields).
   b2Body* body = nullptr;
+  PhysicsWorld::Impl* owner = nullptr;  // the world of `body`; read only while `body` is set
   b2Body* carrier = nullptr;  // dynamic twin carrying the triggers of a kinematic/static body
   bool typeDirty = false;
   Vector2 pendingVelocity{};
