@@ -23,6 +23,9 @@ Loaders& Global() {
 // Per runtime: a fresh runtime loads afresh.
 struct AssetCache {
   std::unordered_map<std::string, std::shared_ptr<Asset>> byPath;
+  // What each JSON asset named when it loaded, for letting its parts go with it without
+  // reading and parsing its file again in the frame that does so.
+  std::unordered_map<std::string, std::vector<std::string>> named;
 };
 
 AssetCache& Cache() { return Runtime::Current().Module<AssetCache>(); }
@@ -49,6 +52,8 @@ int NestingDepth(std::string_view text) {
   }
   return maxDepth;
 }
+
+void NamedAssets(const Json& j, std::vector<std::string>& out);
 
 }  // namespace
 
@@ -87,6 +92,11 @@ std::shared_ptr<Asset> AssetDatabase::LoadAny(const std::string& path) {
       made->Fields(v);
       asset = std::move(made);
     }
+    if (asset) {
+      std::vector<std::string> parts;
+      NamedAssets(j, parts);
+      Cache().named[path] = std::move(parts);
+    }
   } else if (auto it = Global().files.find(ext); it != Global().files.end()) {
     asset = it->second(file);
     if (!asset) return nullptr;  // the loader logged why
@@ -102,9 +112,13 @@ std::shared_ptr<Asset> AssetDatabase::LoadAny(const std::string& path) {
 void AssetDatabase::Put(const std::string& path, std::shared_ptr<Asset> asset) {
   asset->SetPath(path);
   Cache().byPath[path] = std::move(asset);
+  Cache().named.erase(path);  // not what the file names
 }
 
-void AssetDatabase::ClearCache() { Cache().byPath.clear(); }
+void AssetDatabase::ClearCache() {
+  Cache().byPath.clear();
+  Cache().named.clear();
+}
 
 bool AssetDatabase::IsLoaded(const std::string& path) { return Cache().byPath.count(path) > 0; }
 
@@ -125,14 +139,13 @@ int Release(const std::string& path, int depth) {
   if (depth > 8 || it == cache.end() || it->second.use_count() > 1) return 0;
   cache.erase(it);
   int dropped = 1;
-  if (Lower(std::filesystem::path(path).extension().string()) != ".json") return dropped;
-  // What it named may have been held only by it.
-  std::vector<std::string> named;
-  try {
-    NamedAssets(ReadJsonFile(Runtime::Current().AssetsDir() / path), named);
-  } catch (const std::exception&) {
-    return dropped;  // it loaded once; a file changed since only keeps its parts cached
-  }
+  // What it named when it loaded may have been held only by it. (One put in the cache by
+  // code names nothing we know of.)
+  auto& known = Cache().named;
+  auto parts = known.find(path);
+  if (parts == known.end()) return dropped;
+  std::vector<std::string> named = std::move(parts->second);
+  known.erase(parts);
   for (const auto& n : named) dropped += Release(n, depth + 1);
   return dropped;
 }

@@ -75,6 +75,15 @@ TEST_F(PicturePrefetchTest, ReleasingATemplateDropsWhatNothingElseHolds) {
   EXPECT_TRUE(engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json"));  // loads again
 }
 
+// What a template named when it loaded goes with it, whatever its file says by then (it is
+// not read again).
+TEST_F(PicturePrefetchTest, ReleasingATemplateDropsWhatItNamedWhenItLoaded) {
+  ASSERT_TRUE(engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json"));
+  WriteAsset("sprites/other.json", "not a template any more");
+  EXPECT_EQ(engine::AssetDatabase::ReleaseUnused("sprites/other.json"), 2);  // the sprite and its picture
+  EXPECT_FALSE(engine::AssetDatabase::IsLoaded("sprites/other.svg"));
+}
+
 // A level played again after its pictures left the cache (levels cycle) is prefetched
 // again: a template read by an earlier request is read anew.
 TEST_F(PicturePrefetchTest, ATemplateReleasedAfterAnEarlierRequestIsPrefetchedAgain) {
