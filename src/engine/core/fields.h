@@ -7,16 +7,25 @@
 // double, string, Vector2/3, Color ("#rrggbb[aa]" or [r,g,b,a]), Rect, std::vector of
 // these, nested structs with a Fields method, Ref<T> to scene objects and components, and
 // std::shared_ptr<T> to assets (by path under assets/).
+// Cloning (Instantiate) visits the original and then its copy: values whose trip through
+// JSON gives them back unchanged are taken at the original's visit and moved across, the
+// rest go through JSON; a class whose copy visits other fields than its original is copied
+// through JSON whole.
 // Does not do: maps, pointers that own.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -85,6 +94,73 @@ struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
+namespace detail {
+// Fields whose trip through JSON gives back the same value (and shared assets: a copy holds
+// its original's, also one the cache let go, instead of loading it anew).
+template <class T>
+inline constexpr bool kCopiedField = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                                     std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                                     std::is_same_v<T, Color> || std::is_same_v<T, Rect>;
+template <class T>
+struct CopiedList : std::false_type {};
+template <class U, class A>
+struct CopiedList<std::vector<U, A>> : std::bool_constant<kCopiedField<U>> {};
+template <class T>
+struct NestedList : std::false_type {};
+template <class U, class A>
+struct NestedList<std::vector<U, A>> : HasFields<U> {};
+}  // namespace detail
+
+// One object's fields as visited on an original, replayed onto its copy (cloning): values
+// whose trip through JSON gives them back unchanged are copied directly, the rest go through
+// JSON as in a load. A node per object or nested struct, in visiting order.
+struct FieldTape {
+  struct Entry {
+    std::uint64_t name = 0;                // hash of the visit's name
+    const std::type_info* kind = nullptr;  // the field's type; null: in the node's JSON
+    std::size_t at = 0;                    // copied value: its slot; nested struct or list of them: its node
+  };
+  struct Node {
+    Node() { entries.reserve(8); }
+    Json object;  // fields that went through JSON, and what Fields wrote itself (null: none)
+    std::vector<Entry> entries;
+    std::size_t next = 0;  // replaying: the next entry
+  };
+  // A value taken when the original visited it (a Fields may visit a local it made), kept in
+  // place until the copy takes it.
+  struct Slot {
+    Slot() = default;
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    ~Slot() {
+      if (destroy) destroy(bytes);
+    }
+    alignas(std::max_align_t) unsigned char bytes[32];
+    void (*destroy)(void*) = nullptr;
+  };
+  template <class T>
+  std::size_t Keep(const T& value) {
+    static_assert(sizeof(T) <= sizeof(Slot::bytes) && alignof(T) <= alignof(std::max_align_t));
+    Slot& slot = values.emplace_back();
+    new (slot.bytes) T(value);
+    slot.destroy = [](void* p) { static_cast<T*>(p)->~T(); };
+    return values.size() - 1;
+  }
+  template <class T>
+  T& Kept(std::size_t slot) {
+    return *std::launder(reinterpret_cast<T*>(values[slot].bytes));
+  }
+
+  std::deque<Node> nodes;   // added while visitors hold earlier ones' JSON: addresses stay
+  std::deque<Slot> values;  // never moved once made
+  bool mismatch = false;    // the copy visited other fields than the original
+  static std::uint64_t Hash(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
+};
+
 class FieldVisitor {
  public:
   enum class Mode { Read, Write, Inspect };
@@ -99,8 +175,16 @@ class FieldVisitor {
   [[nodiscard]] RefContext* Refs() { return refs; }
   [[nodiscard]] const std::string& Where() const { return where; }
 
+  // Recording the original (Write) or replaying onto the copy (Read) through `tape`.
+  FieldVisitor(Mode mode, FieldTape& tape, std::size_t node, RefContext* refs, std::string where)
+      : mode(mode), object(tape.nodes[node].object), refs(refs), where(std::move(where)), tape(&tape), tapeNode(node) {}
+
   template <class T>
   void operator()(std::string_view name, T& field) {
+    if (tape) {
+      Taped(name, field);
+      return;
+    }
     std::string key(name);
     if (mode == Mode::Read) {
       if (!object.is_object() || !object.contains(key)) return;
@@ -120,10 +204,19 @@ class FieldVisitor {
   Json Write(const T& field);
 
  private:
+  template <class T>
+  void Taped(std::string_view name, T& field);
+  std::size_t AddNode() {
+    tape->nodes.emplace_back();
+    return tape->nodes.size() - 1;
+  }
+
   Mode mode;
   Json& object;
   RefContext* refs;
   std::string where;
+  FieldTape* tape = nullptr;
+  std::size_t tapeNode = 0;
 };
 
 namespace detail {
@@ -298,6 +391,92 @@ Json FieldVisitor::Write(const T& field) {
     return obj;
   } else {
     static_assert(sizeof(T) == 0, "FieldVisitor: unsupported field type");
+  }
+}
+
+
+template <class T>
+void FieldVisitor::Taped(std::string_view name, T& field) {
+  const std::uint64_t hash = FieldTape::Hash(name);
+  if (mode == Mode::Write) {
+    // Recording: entries are pushed by index (a nested visit adds nodes).
+    FieldTape::Entry e{hash, &typeid(T), 0};
+    if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsRef<T>::value) {
+      e.at = tape->Keep(field);
+    } else if constexpr (IsSharedPtr<T>::value) {
+      if (field && detail::AssetPathOf(*field).empty())
+        e.kind = nullptr;  // JSON's answer: an asset without a path does not load
+      else
+        e.at = tape->Keep(field);
+    } else if constexpr (HasFields<T>::value) {
+      e.at = AddNode();
+      FieldVisitor sub(Mode::Write, *tape, e.at, refs, where);
+      field.Fields(sub);
+    } else if constexpr (detail::NestedList<T>::value) {
+      e.at = AddNode();
+      for (auto& item : field) {
+        FieldTape::Entry ie{0, &typeid(item), AddNode()};
+        FieldVisitor sub(Mode::Write, *tape, ie.at, refs, where);
+        item.Fields(sub);
+        tape->nodes[e.at].entries.push_back(ie);
+      }
+    } else {
+      e.kind = nullptr;
+    }
+    if (!e.kind) tape->nodes[tapeNode].object[std::string(name)] = Write(field);
+    tape->nodes[tapeNode].entries.push_back(e);
+    return;
+  }
+  FieldTape::Node& node = tape->nodes[tapeNode];
+  if (node.next >= node.entries.size() || node.entries[node.next].name != hash) {
+    tape->mismatch = true;
+    return;
+  }
+  const FieldTape::Entry e = node.entries[node.next++];
+  if (!e.kind) {
+    std::string key(name);
+    if (auto it = node.object.find(key); it != node.object.end()) Read(*it, field, key);
+    return;
+  }
+  if (e.kind != &typeid(T) && *e.kind != typeid(T)) {
+    tape->mismatch = true;
+    return;
+  }
+  if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsSharedPtr<T>::value) {
+    field = std::move(tape->Kept<T>(e.at));
+  } else if constexpr (IsRef<T>::value) {
+    // As a written reference read back: the copy's counterpart inside the clone, else the
+    // original while it lives.
+    using Target = std::remove_pointer_t<decltype(field.Raw())>;
+    const T& from = tape->Kept<T>(e.at);
+    if (!from.Raw() || !refs) {
+      field.Reset();
+      return;
+    }
+    RefContext* ctx = refs;
+    engine::Object* orig = static_cast<engine::Object*>(from.Raw());
+    std::shared_ptr<ObjectLife> life = from.LifeCell();
+    ctx->pending.push_back([ctx, orig, life = std::move(life), &field] {
+      engine::Object* target = nullptr;
+      if (auto it = ctx->remap.find(orig); it != ctx->remap.end())
+        target = it->second;
+      else if (life && life->alive)
+        target = orig;
+      field.Reset(dynamic_cast<Target*>(target));
+    });
+  } else if constexpr (HasFields<T>::value) {
+    FieldVisitor sub(Mode::Read, *tape, e.at, refs, where);
+    field.Fields(sub);
+  } else if constexpr (detail::NestedList<T>::value) {
+    // In place, as a read does: pending reference fixes hold the elements' addresses.
+    FieldTape::Node& list = tape->nodes[e.at];
+    field.clear();
+    field.resize(list.entries.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      FieldVisitor sub(Mode::Read, *tape, list.entries[i].at, refs, where);
+      field[i].Fields(sub);
+    }
+    list.next = list.entries.size();
   }
 }
 

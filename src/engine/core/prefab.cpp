@@ -149,6 +149,17 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
   std::vector<std::pair<Component*, Component*>> pairs;
   auto copy = CopyShape(original, ctx, pairs);
   for (auto& [from, to] : pairs) {
+    // Values copied straight across where a trip through JSON gives them back unchanged;
+    // a class whose copy visits other fields than its original goes through JSON whole.
+    FieldTape tape;
+    tape.nodes.emplace_back();
+    FieldVisitor record(FieldVisitor::Mode::Write, tape, 0, &ctx, "Instantiate");
+    from->Fields(record);
+    FieldVisitor replay(FieldVisitor::Mode::Read, tape, 0, &ctx, "Instantiate");
+    to->Fields(replay);
+    bool matched = !tape.mismatch;
+    for (const auto& node : tape.nodes) matched = matched && node.next == node.entries.size();
+    if (matched) continue;
     Json j = Json::object();
     FieldVisitor w(FieldVisitor::Mode::Write, j, &ctx, "Instantiate");
     from->Fields(w);

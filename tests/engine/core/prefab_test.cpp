@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/assets.h"
+#include "engine/core/curve.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "testing/runtime_fixture.h"
@@ -157,6 +158,132 @@ TEST_F(PrefabTest, ResourcesLoadChecksTheTypeAndCaches) {
   EXPECT_EQ(Resources::Load<Levelish>("Game/Missing"), nullptr);
   EXPECT_THROW((void)Resources::Load<Levelish>("Game/Broken"), LoadError);
   std::filesystem::remove_all(dir);
+}
+
+// Every kind of field a component can have, for copies made by Instantiate.
+class Everything : public Behaviour {
+  PINATA_TYPE(Everything)
+ public:
+  bool flag = false;
+  int count = 0;
+  std::uint64_t big = 0;
+  float ratio = 0.0f;
+  double precise = 0.0;
+  Mood mood = Mood::Calm;
+  std::string label;
+  Vector3 at{};
+  Color tint{};
+  Rect area{};
+  std::vector<float> weights;
+  AnimationCurve curve;
+  Ref<Transform> inside;
+  Ref<GameObject> outside;
+  Ref<GameObject> gone;
+  std::shared_ptr<Levelish> level;
+  void Fields(FieldVisitor& v) override {
+    v("flag", flag);
+    v("count", count);
+    v("big", big);
+    v("ratio", ratio);
+    v("precise", precise);
+    v("mood", mood);
+    v("label", label);
+    v("at", at);
+    v("tint", tint);
+    v("area", area);
+    v("weights", weights);
+    v("curve", curve);
+    v("inside", inside);
+    v("outside", outside);
+    v("gone", gone);
+    v("level", level);
+  }
+};
+
+TEST_F(PrefabTest, InstantiateCopiesEveryKindOfField) {
+  ComponentRegistry::Register<Everything>();
+  auto tmpl = BuildObjectTree(GunJson(), file);
+  auto* e = tmpl->AddComponent<Everything>();
+  e->flag = true;
+  e->count = -7;
+  e->big = 1ull << 60;
+  e->ratio = 0.1f;
+  e->precise = 1e-300;
+  e->mood = Mood::Angry;
+  e->label = "a label longer than any short-string buffer";
+  e->at = {1, 2, 3};
+  e->tint = Color{0.25f, 0.5f, 0.75f, 0.125f};
+  e->area = Rect{1, 2, 3, 4};
+  e->weights = {0.5f, 1.5f};
+  e->curve = AnimationCurve{{0, 0, 0, 1}, {1, 2, 3, 4}};
+  e->inside = tmpl->GetTransform()->Find("Barrel/Tip");
+  GameObject* pinata = GameObject::Create("Pinata");
+  GameObject* doomed = GameObject::Create("Doomed");
+  e->outside = pinata;
+  e->gone = doomed;
+  DestroyImmediate(doomed);
+  auto level = std::make_shared<Levelish>();
+  AssetDatabase::Put("levels/one.json", level);
+  e->level = level;
+
+  auto* c = Instantiate(*tmpl)->GetComponent<Everything>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->flag);
+  EXPECT_EQ(c->count, -7);
+  EXPECT_EQ(c->big, 1ull << 60);
+  EXPECT_EQ(c->ratio, 0.1f);
+  EXPECT_EQ(c->precise, 1e-300);
+  EXPECT_EQ(c->mood, Mood::Angry);
+  EXPECT_EQ(c->label, e->label);
+  EXPECT_EQ(c->at, e->at);
+  EXPECT_EQ(c->tint, e->tint);
+  EXPECT_EQ(c->area, e->area);
+  EXPECT_EQ(c->weights, e->weights);
+  EXPECT_EQ(c->curve, e->curve);
+  EXPECT_EQ(c->inside.Get(), c->GetTransform()->Find("Barrel/Tip")) << "points into the copy";
+  EXPECT_EQ(c->outside.Get(), pinata) << "outside references stay";
+  EXPECT_EQ(c->gone.Get(), nullptr);
+  EXPECT_EQ(c->level, level) << "the same asset";
+}
+
+// A class that visits a value it makes for the occasion, and one that visits other fields
+// when read than when written: copies hold what a trip through JSON gives them.
+class Stamped : public Behaviour {
+  PINATA_TYPE(Stamped)
+ public:
+  int made = 0;
+  std::string stamp;
+  void Fields(FieldVisitor& v) override {
+    std::string text = "made " + std::to_string(made) + " and long enough to live on the heap";
+    v("text", text);
+    if (v.Reading()) stamp = text;
+    v("made", made);
+  }
+};
+class WrittenOnly : public Behaviour {
+  PINATA_TYPE(WrittenOnly)
+ public:
+  int seen = 0;
+  std::string label;
+  void Fields(FieldVisitor& v) override {
+    if (!v.Reading()) v("seen", seen);
+    v("label", label);
+  }
+};
+
+TEST_F(PrefabTest, ClassesWithUnusualFieldsCopyAsThroughJson) {
+  ComponentRegistry::Register<Stamped>();
+  ComponentRegistry::Register<WrittenOnly>();
+  auto tmpl = BuildObjectTree(GunJson(), file);
+  tmpl->AddComponent<Stamped>()->made = 3;
+  auto* w = tmpl->AddComponent<WrittenOnly>();
+  w->seen = 5;
+  w->label = "kept";
+  GameObject* copy = Instantiate(*tmpl);
+  EXPECT_EQ(copy->GetComponent<Stamped>()->stamp, "made 3 and long enough to live on the heap");
+  EXPECT_EQ(copy->GetComponent<Stamped>()->made, 3);
+  EXPECT_EQ(copy->GetComponent<WrittenOnly>()->label, "kept");
+  EXPECT_EQ(copy->GetComponent<WrittenOnly>()->seen, 0);
 }
 
 }  // namespace
