@@ -87,7 +87,9 @@ struct GlyphCache {
   };
   std::unordered_map<const void*, PerFont> fonts;  // by SizedFont::Key
   std::vector<std::pair<std::uint32_t, std::uint32_t>> scratchLines;  // for the const queries
+  long loads = 0;  // glyphs and pairs asked of SDL_ttf
 
+  static long& Loads();
   PerFont& Of(const SizedFont& font) {
     auto [it, made] = fonts.try_emplace(font.Key());
     if (made) {
@@ -100,6 +102,7 @@ struct GlyphCache {
   }
   static int Kerning(const SizedFont& font, PerFont& f, char32_t previous, char32_t next) {
     auto [it, made] = f.kerns.try_emplace((static_cast<std::uint64_t>(previous) << 32) | next, 0);
+    if (made) ++Loads();
     if (made)
       it->second = TTF_GetFontKerningSizeGlyphs32(font.Get(), static_cast<Uint32>(previous), static_cast<Uint32>(next));
     return it->second;
@@ -107,6 +110,7 @@ struct GlyphCache {
   static Glyph& Measured(const SizedFont& font, PerFont& f, char32_t c) {
     auto [it, made] = f.glyphs.try_emplace(c);
     if (made) {
+      ++Loads();
       int miny = 0, maxy = 0;
       Glyph& g = it->second;
       if (TTF_GlyphMetrics32(font.Get(), static_cast<Uint32>(c), &g.minX, &g.maxX, &miny, &maxy, &g.advance) != 0)
@@ -117,6 +121,7 @@ struct GlyphCache {
   static const Glyph& Drawn(const SizedFont& font, Glyph& g, char32_t c) {
     if (g.drawn) return g;
     g.drawn = true;
+    ++Loads();
     g.originX = std::max(0, -g.minX);
     SDL_Surface* s = TTF_RenderGlyph32_Blended(font.Get(), static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
     if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -142,6 +147,7 @@ struct GlyphCache {
 };
 
 GlyphCache& Glyphs() { return Runtime::Current().Module<GlyphCache>(); }
+long& GlyphCache::Loads() { return Glyphs().loads; }
 
 // Walks the glyphs of `s` with their pen positions, as SDL_ttf places them: `fn(c, glyph,
 // pen)` for each. Returns the line's extent [minX, maxX) relative to the pen start.
@@ -314,6 +320,47 @@ int Text::FittedFontSize(Vector2 box) const {
   return lo;
 }
 
+long Text::GlyphLoads() { return Glyphs().loads; }
+
+void Text::PrepareGlyphs(std::string characters) {
+  preparedGlyphs = std::move(characters);
+  preparedScale = 0;
+  if (lastScale > 0) Prepare(lastScale, lastBox);
+}
+
+void Text::Prepare(float pixelsPerUnit, Vector2 box) {
+  preparedScale = pixelsPerUnit;
+  if (preparedGlyphs.empty()) return;
+  const int lo = bestFit ? MinFontSize() : fontSize;
+  auto prepare = [&](const SizedFont& f, bool draw) {
+    GlyphCache::PerFont& per = Glyphs().Of(f);
+    for (std::size_t i = 0; i < preparedGlyphs.size();) {
+      std::size_t len = std::min(SeqLen(static_cast<unsigned char>(preparedGlyphs[i])), preparedGlyphs.size() - i);
+      char32_t c = Decode(preparedGlyphs, i, len);
+      i += len;
+      Glyph& g = GlyphCache::Measured(f, per, c);
+      if (draw) GlyphCache::Drawn(f, g, c);
+      if (!per.kerning) continue;
+      for (std::size_t j = 0; j < preparedGlyphs.size();) {
+        std::size_t l2 = std::min(SeqLen(static_cast<unsigned char>(preparedGlyphs[j])), preparedGlyphs.size() - j);
+        (void)GlyphCache::Kerning(f, per, c, Decode(preparedGlyphs, j, l2));
+        j += l2;
+      }
+    }
+  };
+  for (int size = lo; size <= fontSize; ++size) {
+    // Best fit measures at canvas sizes; drawing lays out and rasterises at pixel sizes.
+    if (SizedFont f = FontLibrary::Get().Open(font, size, bold)) prepare(f, false);
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * pixelsPerUnit));
+    if (pixelSize <= 0) continue;
+    if (SizedFont f = FontLibrary::Get().Open(font, pixelSize, bold)) prepare(f, true);
+  }
+  // A text that fits its rectangle is no larger than it (a best fit one always does until
+  // its minimum size).
+  pictureBytes = static_cast<std::size_t>(std::max(0.0f, std::ceil(box.x) + 1.0f) * std::max(0.0f, std::ceil(box.y) + 1.0f)) * 4;
+  if (spare.rgba.capacity() < pictureBytes) spare.rgba.reserve(pictureBytes);
+}
+
 void Text::EnsureRendered(int pixelSize, int wrapWidth) {
   int align = HorizontalIndex(alignment);
   if (cached && cachedKey.pixelSize == pixelSize && cachedKey.wrapWidth == wrapWidth && cachedKey.align == align &&
@@ -346,6 +393,8 @@ void Text::EnsureRendered(int pixelSize, int wrapWidth) {
   engine::Image& img = spare;
   img.width = width;
   img.height = height;
+  // The buffer last swapped out of the texture gets the prepared room too.
+  if (img.rgba.capacity() < pictureBytes) img.rgba.reserve(pictureBytes);
   img.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
     img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
@@ -390,6 +439,10 @@ void Text::Draw(const UiDrawContext& ctx, const Rect& canvasRect) {
   float sx = std::fabs(scale.x) > 1e-4f ? std::fabs(scale.x) : 1.0f;
   float sy = std::fabs(scale.y) > 1e-4f ? std::fabs(scale.y) : 1.0f;
   Rect r = ctx.ToPixels(canvasRect);
+  lastScale = ctx.PixelsPerCanvasUnit();
+  // The rectangle in the pixels the picture is composed in (before the canvas's own scale).
+  lastBox = {canvasRect.width / sx * lastScale, canvasRect.height / sy * lastScale};
+  if (!preparedGlyphs.empty() && preparedScale != lastScale) Prepare(lastScale, lastBox);
   int size = bestFit ? FittedFontSize({canvasRect.width / sx, canvasRect.height / sy}) : fontSize;
   int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * ctx.PixelsPerCanvasUnit()));
   if (pixelSize <= 0) return;

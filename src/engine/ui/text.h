@@ -82,6 +82,17 @@ class Text final : public Graphic {
   // Lines the text takes in a rectangle of `width` canvas units, as laid out for drawing.
   [[nodiscard]] int LineCount(float width) const;
 
+  // The characters the text may come to show (a counter: "0123456789"): they are measured
+  // at every size it can be fitted to and rasterised at every pixel size that gives, with
+  // kerning pairs, and the picture buffers get room for the text's rectangle, at once when
+  // it was drawn before and otherwise when it is drawn first (again when the canvas scale
+  // changes). A text that then changes among them allocates nothing.
+  void PrepareGlyphs(std::string characters);
+  [[nodiscard]] const std::string& PreparedGlyphs() const { return preparedGlyphs; }
+  // Glyphs measured or rasterised and kerning pairs asked of SDL_ttf so far (each allocates
+  // there): the cache's misses, for tests.
+  [[nodiscard]] static long GlyphLoads();
+
   // Rasterisations so far (tests and benchmarks check the cache with it).
   [[nodiscard]] int RenderCount() const { return renderCount; }
   // The cached picture (white glyphs on transparent), null before the first draw.
@@ -105,6 +116,8 @@ class Text final : public Graphic {
     bool operator==(const CacheKey&) const = default;
   };
   void EnsureRendered(int pixelSize, int wrapWidth);
+  // PrepareGlyphs' work for `pixelsPerUnit` and a rectangle of `box` pixels.
+  void Prepare(float pixelsPerUnit, Vector2 box);
 
   std::string text;
   std::string font;
@@ -135,6 +148,11 @@ class Text final : public Graphic {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> lineSpans;  // byte ranges of the drawn lines
   float cachedPixelSize = 0;  // pixel size the texture was made at
   int renderCount = 0;
+  std::string preparedGlyphs;
+  float preparedScale = 0;  // pixels per canvas unit of the last preparation; 0: none yet
+  float lastScale = 0;      // and of the last draw, with its rectangle in pixels
+  Vector2 lastBox{};
+  std::size_t pictureBytes = 0;  // room each picture buffer keeps
 };
 
 }  // namespace engine::ui

@@ -18,6 +18,9 @@ void UILevel::Awake() {
   UITweensUnit<UnitResult>::Awake();
   foundation::LanguageChoice::OnChanged().Subscribe(this, &UILevel::RefreshLevel);
   subscribed = true;
+  // The counters change in frames of play: their glyphs are made before.
+  if (auto* t = textCoins.Get()) t->PrepareGlyphs(UintExtension::kShortFormatCharacters);
+  if (auto* t = textAmmo.Get()) t->PrepareGlyphs("0123456789");
   auto* b = body.Get();
   if (!b) return;
   engine::Vector2 upper = b->AnchorMax();

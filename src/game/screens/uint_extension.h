@@ -15,6 +15,8 @@ namespace game {
 class UintExtension {
  public:
   [[nodiscard]] static std::string ToShortFormat(std::uint32_t value);
+  // Every character ToShortFormat can return.
+  static constexpr const char* kShortFormatCharacters = "0123456789.KMB";
 };
 
 }  // namespace game

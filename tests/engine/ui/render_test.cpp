@@ -127,6 +127,37 @@ TEST_F(UiRenderTest, ChineseTextIsDrawnAndRasterisedOnlyWhenItChanges) {
   EXPECT_EQ(text->RenderCount(), 2);
 }
 
+// A counter prepared for its digits meets no glyph for the first time however its value
+// changes, also when best fit shrinks it to sizes not drawn before; one not prepared does.
+TEST_F(UiRenderTest, APreparedCounterLoadsNoGlyphWhenItsValueChanges) {
+  auto makeCounter = [&](const char* name, float y, int size) {
+    auto* rt = AddRect(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {300, 100});
+    auto* t = rt->GetGameObject()->AddComponent<Text>();
+    t->SetBestFit(true);
+    t->SetFontSize(size);
+    t->SetBold(true);
+    t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    t->SetText("0");
+    return t;
+  };
+  Text* prepared = makeCounter("Prepared", 300, 72);
+  prepared->PrepareGlyphs("0123456789");
+  Text* plain = makeCounter("Plain", -300, 100);  // sizes of its own (glyphs are cached per font size)
+  Step();
+  const long loads = Text::GlyphLoads();
+  int renders = prepared->RenderCount();
+  for (const char* value : {"7", "42", "1234567", "98765432109876"}) {
+    prepared->SetText(value);
+    Step();
+    EXPECT_EQ(prepared->RenderCount(), ++renders) << value;
+    EXPECT_EQ(Text::GlyphLoads(), loads) << value;
+  }
+  EXPECT_LT(prepared->FittedFontSize({300, 100}), 72) << "the long value is fitted smaller";
+  plain->SetText("5");
+  Step();
+  EXPECT_GT(Text::GlyphLoads(), loads);
+}
+
 TEST_F(UiRenderTest, TextWrapsBetweenChineseCharactersAndAtSpaces) {
   auto* rt = AddRect("T", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 600});
   auto* text = rt->GetGameObject()->AddComponent<Text>();
