@@ -424,7 +424,7 @@ bool Collider2D::UnparksAsIs() const {
 
 void Collider2D::Park(PhysicsWorld::Impl& w) {
   Rigidbody2D* rb = attachedBody;
-  home->SetEnabled(false);  // contacts end now, as when the fixtures went
+  rb->SwitchBody(false);  // its body is `home`: contacts end now, as when the fixtures went
   PhysicsWorld::Impl::ListRemove(w.colliders, this);
   rb->attached.clear();
   rb->parked = this;

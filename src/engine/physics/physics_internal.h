@@ -36,33 +36,57 @@ inline void ReadPose(const Transform* t, Vector2& position, float& angle) {
 // The world matrix of the parent last asked for, for a pass over many bodies that share one
 // (the copies of a pool rest and play under it): each Transform's world position then costs
 // one product with its local position, instead of a walk up its parents after every write
-// and its own rotation's sines. Poses come out exactly as Transform::Position computes them.
+// and its own rotation's sines; likewise the z rotations above it. Poses come out exactly as
+// Transform::Position and EulerAngles compute them (the same sums in the same order).
 // Valid while no transform above the parent changes: Forget() after writing a transform
 // that has children.
 class ParentFrame {
  public:
   const Affine2D& World(const Transform* parent) {
-    if (parent != cached) {
-      cached = parent;
-      world = parent->WorldMatrix();
-      hasInverse = false;
-    }
+    Fill(parent);
     return world;
   }
   const Affine2D& Inverse(const Transform* parent) {
-    World(parent);
+    Fill(parent);
     if (!hasInverse) {
       inverse = world.Inverse();
       hasInverse = true;
     }
     return inverse;
   }
+  // The world z rotation of a child of `parent` whose own is `own` (Transform::EulerAngles).
+  float ChildAngle(const Transform* parent, float own) { return SumAbove(parent, own); }
+  // The z rotation of `parent` in the world, as Transform::SetEulerAngles takes it off.
+  float ParentAngle(const Transform* parent) { return SumAbove(parent, 0.0f); }
   void Forget() { cached = nullptr; }
 
  private:
+  static constexpr int kDepth = 8;
+  void Fill(const Transform* parent) {
+    if (parent == cached) return;
+    cached = parent;
+    world = parent->WorldMatrix();
+    hasInverse = false;
+    depth = 0;
+    for (const Transform* p = parent; p; p = p->Parent()) {
+      if (depth < kDepth) angles[depth] = p->LocalEulerAngles().z;
+      ++depth;
+    }
+  }
+  float SumAbove(const Transform* parent, float z) {
+    Fill(parent);
+    if (depth <= kDepth) {
+      for (int i = 0; i < depth; ++i) z += angles[i];
+    } else {
+      for (const Transform* p = parent; p; p = p->Parent()) z += p->LocalEulerAngles().z;
+    }
+    return z;
+  }
   const Transform* cached = nullptr;
   Affine2D world, inverse;
   bool hasInverse = false;
+  int depth = 0;
+  float angles[kDepth] = {};  // the local z rotations from the parent up
 };
 
 // ReadPose through a ParentFrame.
@@ -76,7 +100,7 @@ inline void ReadPose(const Transform* t, Vector2& position, float& angle, Parent
   // own rotation and scale (their sines) play no part in it.
   Vector3 lp = t->LocalPosition();
   position = frame.World(parent).Apply({lp.x, lp.y});
-  angle = t->EulerAngles().z;
+  angle = frame.ChildAngle(parent, t->LocalEulerAngles().z);
 }
 
 // Transform::AboveStamp of the last parent asked for: a pass over bodies or colliders that

@@ -210,7 +210,7 @@ void PhysicsWorld::Impl::PushPoses() {
   for (Rigidbody2D* rb : bodies) {
     const Transform* t = rb->GetTransform();
     if (std::max(t->PoseStamp(), above.Of(t)) <= rb->poseSeen) continue;
-    if (!rb->body->IsEnabled()) continue;
+    if (!rb->inWorld) continue;
     rb->PushPose(frame);
   }
   for (Collider2D* c : colliders) {
@@ -234,9 +234,11 @@ void PhysicsWorld::Impl::PushPoses() {
 
 void PhysicsWorld::Impl::PrepareMoves(float dt) {
   for (Rigidbody2D* rb : bodies) {
+    const bool pushed = rb->pendingForce != Vector2{} || rb->pendingTorque != 0.0f;
+    if (!pushed && !rb->hasMoveTarget && !rb->hasRotateTarget && !rb->carrier) continue;  // nothing to do
+    if (!rb->inWorld) continue;
     b2Body* b = rb->body;
-    if (!b->IsEnabled()) continue;
-    if (rb->pendingForce != Vector2{} || rb->pendingTorque != 0.0f) {
+    if (pushed) {
       if (b->GetType() == b2_dynamicBody) {
         b->ApplyForceToCenter(ToB2(rb->pendingForce), true);
         b->ApplyTorque(rb->pendingTorque, true);
@@ -264,8 +266,8 @@ void PhysicsWorld::Impl::PrepareMoves(float dt) {
 void PhysicsWorld::Impl::WriteBack() {
   ParentFrame frame;
   for (Rigidbody2D* rb : bodies) {
+    if (!rb->inWorld) continue;
     b2Body* b = rb->body;
-    if (!b->IsEnabled()) continue;
     if (rb->hasMoveTarget || rb->hasRotateTarget) {
       b2Vec2 p = rb->hasMoveTarget ? ToB2(rb->moveTarget) : b->GetPosition();
       float a = rb->hasRotateTarget ? rb->rotateTarget * mathf::Deg2Rad : b->GetAngle();
@@ -289,19 +291,21 @@ void PhysicsWorld::Impl::WriteBack() {
       rb->poseSeen = SeenNow(p, a);
     } else {
       // SetPosition({p, world z}) and SetEulerAngles as Transform does them, with the
-      // parent's matrix read once for all the bodies under it.
+      // parent's matrix and rotations read once for all the bodies under it.
       const Transform* parent = t->Parent();
       const float wz = frame.World(parent).z + t->LocalPosition().z;  // the world z, as Position() has it
       const Affine2D& inv = frame.Inverse(parent);
       Vector2 l = inv.Apply(p);
       t->SetLocalPosition({l.x, l.y, wz + inv.z});
-      Vector3 we = t->EulerAngles();
-      t->SetEulerAngles({we.x, we.y, a});
-      // What the transform reads back, so the next push sees no move.
-      ReadPose(t, rb->syncedPosition, rb->syncedAngle, frame);
+      Vector3 le = t->LocalEulerAngles();
+      const float localZ = a - frame.ParentAngle(parent);
+      t->SetLocalEulerAngles({le.x, le.y, localZ});
+      // What the transform reads back (ReadPose), so the next push sees no move.
+      rb->syncedPosition = frame.World(parent).Apply(l);
+      rb->syncedAngle = frame.ChildAngle(parent, localZ);
       rb->poseSeen = SeenNow(rb->syncedPosition, rb->syncedAngle);
     }
-    if (t->ChildCount() > 0) frame.Forget();  // it may be above bodies still to come
+    if (!t->GetGameObject()->Children().empty()) frame.Forget();  // it may be above bodies still to come
   }
 }
 

@@ -301,9 +301,14 @@ void Rigidbody2D::SwitchOff(PhysicsWorld::Impl& w) {
     enableIndex = -1;
   }
   if (body->IsEnabled()) {
-    body->SetEnabled(false);
+    SwitchBody(false);
     if (carrier) carrier->SetEnabled(false);
   }
+}
+
+void Rigidbody2D::SwitchBody(bool on) {
+  body->SetEnabled(on);
+  inWorld = on;
 }
 
 void Rigidbody2D::EnableNow(ParentFrame& frame) {
@@ -312,7 +317,7 @@ void Rigidbody2D::EnableNow(ParentFrame& frame) {
   // A collider resting with the body and still off must not come back with it.
   if (parked && !parked->InPlay()) parked->DestroyFixtures(false);
   PushPose(frame);
-  body->SetEnabled(true);
+  SwitchBody(true);
   if (carrier) {
     carrier->SetTransform(body->GetPosition(), body->GetAngle());
     carrier->SetEnabled(true);
@@ -346,6 +351,7 @@ void Rigidbody2D::CreateBody() {
   d.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
   body = w.world.CreateBody(&d);
   owner = &w;
+  inWorld = d.enabled;
   syncedPosition = p;
   syncedAngle = a;
   poseSeen = SeenNow(p, a);

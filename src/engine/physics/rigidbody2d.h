@@ -117,6 +117,8 @@ class Rigidbody2D final : public PhysicsComponent {
   // Sync's two ways for a built body: waiting to go on, or off.
   void QueueEnable(PhysicsWorld::Impl& w);
   void SwitchOff(PhysicsWorld::Impl& w);
+  // Box2D's switch, with inWorld kept beside it: every switch of `body` goes through here.
+  void SwitchBody(bool on);
   void ApplyMass();
   void Detach(Collider2D* c);
 
@@ -131,6 +133,9 @@ class Rigidbody2D final : public PhysicsComponent {
   // Runtime state (not designer fields).
   b2Body* body = nullptr;
   PhysicsWorld::Impl* owner = nullptr;  // the world of `body`; read only while `body` is set
+  // Whether `body` is switched on in Box2D (SwitchBody): the passes over every body each
+  // step skip those switched off (pooled copies) without reaching into Box2D's memory.
+  bool inWorld = false;
   b2Body* carrier = nullptr;  // dynamic twin carrying the triggers of a kinematic/static body
   bool typeDirty = false;
   Vector2 pendingVelocity{};
