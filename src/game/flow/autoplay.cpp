@@ -226,10 +226,11 @@ void AutoplayBot::TryFire() {
       if (auto* shell = shellTemplate->Root()->GetComponent<Shell>()) shellSpeed = shell->Speed();
     engine::Vector2 target(aim->Position()), muzzle(weapon->GetTransform()->Position());
     double waited = now - readySince;
-    bool clear = !PathBlocked(muzzle, target, *pinata->GetGameObject());
-    // A blocked line waits longer before the bot gives up and fires anyway.
-    fire = (clear && (ShouldFire(target, velocity, muzzle, shellSpeed, tolerance) || waited >= maxWait)) ||
-           waited >= 3.0 * maxWait;
+    // A blocked line waits longer before the bot gives up and fires anyway. The line is
+    // cast for only when it decides (three raycasts a frame otherwise).
+    fire = waited >= 3.0 * maxWait ||
+           ((ShouldFire(target, velocity, muzzle, shellSpeed, tolerance) || waited >= maxWait) &&
+            !PathBlocked(muzzle, target, *pinata->GetGameObject()));
   }
   if (fire) Tap();
 }
@@ -237,7 +238,11 @@ void AutoplayBot::TryFire() {
 void AutoplayBot::Tap() {
   lastTapFrame = engine::Time::FrameCount();
   ++taps;
-  TapZone* zone = FindInScene<TapZone>(false);
+  TapZone* zone = tapZone.Get();
+  if (!zone || !zone->GetGameObject()->ActiveInHierarchy()) {
+    zone = FindInScene<TapZone>(false);
+    tapZone.Reset(zone);
+  }
   engine::Camera* camera = engine::Camera::Main();
   auto* collider = zone ? zone->GetComponent<engine::Collider2D>() : nullptr;
   if (!collider || !camera) {

@@ -29,6 +29,8 @@
 
 namespace game {
 
+class TapZone;
+
 struct RoundReport {
   int Round = 0;            // 1 for the first round the bot saw
   std::uint32_t Level = 0;  // level number the round was played at
@@ -89,6 +91,7 @@ class AutoplayBot final : public engine::Behaviour {
 
   engine::Ref<Arena> arena;
   engine::Ref<UILevelResult> result;
+  engine::Ref<TapZone> tapZone;  // the arena's; looked for again once gone or inactive
   OnRound onRound;
   std::function<void()> betweenRounds;
   bool tapsOnly = false;
