@@ -1,5 +1,6 @@
-// Counts heap allocations in a benchmark binary: malloc, calloc, realloc and operator new
-// all end up in the replaced malloc family below (Box2D and SDL call malloc directly).
+// Counts heap allocations in a benchmark binary: malloc, calloc, realloc, the aligned ones
+// (memalign, posix_memalign, aligned_alloc, valloc) and operator new all end up in the
+// replaced malloc family below (Box2D and SDL call malloc directly).
 //   auto before = bench::Allocations();  ...;  state.counters["allocs"] = bench::Allocations() - before;
 // Include in exactly one .cpp of a benchmark binary.
 #pragma once
@@ -14,6 +15,8 @@ void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
 void __libc_free(void*);
+void* __libc_memalign(std::size_t, std::size_t);
+void* __libc_valloc(std::size_t);
 }
 
 namespace bench {
@@ -53,6 +56,26 @@ extern "C" void* calloc(std::size_t a, std::size_t b) {
 extern "C" void* realloc(void* p, std::size_t n) {
   bench::CountAllocation();
   return __libc_realloc(p, n);
+}
+extern "C" void* memalign(std::size_t alignment, std::size_t n) {
+  bench::CountAllocation();
+  return __libc_memalign(alignment, n);
+}
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t n) {
+  bench::CountAllocation();
+  return __libc_memalign(alignment, n);
+}
+extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return 22;  // EINVAL
+  bench::CountAllocation();
+  void* p = __libc_memalign(alignment, n);
+  if (!p) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+extern "C" void* valloc(std::size_t n) {
+  bench::CountAllocation();
+  return __libc_valloc(n);
 }
 extern "C" void free(void* p) { __libc_free(p); }
 

@@ -7,7 +7,8 @@
 // starts a round (it builds the level's pinata and background) and the one that ends it
 // (it opens the result screen) are reported on their own. The bot wins every early level,
 // so after a level's first win the player is put back on it once: each level is played
-// twice, the second time as a level played before.
+// twice, the second time as a level played before. Three sessions of their own seeds are
+// played, so that one seed's aim does not decide the figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,18 +32,19 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kRounds = 20;
+constexpr std::uint32_t kSeeds[] = {7, 1, 3};
 
 struct Session {
   engine::Runtime rt;
   engine::HeadlessHost host;
 
-  static engine::RuntimeOptions Options() {
+  static engine::RuntimeOptions Options(std::uint32_t seed) {
     engine::RuntimeOptions o;
-    o.seed = 7;
+    o.seed = seed;
     o.clock = std::make_unique<engine::FakeClock>();
     return o;
   }
-  Session() : rt(Options()), host(rt, kFrame) {
+  explicit Session(std::uint32_t seed) : rt(Options(seed)), host(rt, kFrame) {
     game::RegisterAllTypes();
     engine::UseNullRendering(rt, 540, 960);
     host.Start();
@@ -56,48 +58,50 @@ void BM_PlayAllocations(benchmark::State& state) {
   double repeatFrames = 0, repeatAllocating = 0, repeatMax = 0;
   double starts = 0, startAllocs = 0, ends = 0, endAllocs = 0;
   for (auto _ : state) {
-    Session s;
-    game::AutoplayBot* bot = game::StartAutoplay(nullptr);
-    std::set<std::uint32_t> levelsPlayed, levelsReplayed;
-    std::uint32_t lastLevel = 0;
-    int round = 0;        // 1-based number of the round in play
-    bool repeat = false;  // its level was played before
-    for (int f = 0; f < 60 * 60 * 30 && bot->RoundsPlayed() < kRounds; ++f) {
-      auto* g = game::Game::Current();
-      const bool before = g && g->CurrentPhase() == game::Game::Phase::Round;
-      if (!before && round > 0 && game::Player::Level() != lastLevel && levelsReplayed.insert(lastLevel).second) {
-        game::Player::SetLevel(lastLevel);  // between rounds: the next one plays it again
-      }
-      const std::uint32_t level = game::Player::Level();
-      const auto counted = bench::ThreadAllocations();
-      s.host.Step();
-      const double n = static_cast<double>(bench::ThreadAllocations() - counted);
-      g = game::Game::Current();
-      const bool after = g && g->CurrentPhase() == game::Game::Phase::Round;
-      if (after && !before) {
-        // The frame that starts a round builds the level's pinata and background.
-        ++round;
-        repeat = levelsPlayed.count(level) > 0;
-        levelsPlayed.insert(level);
-        lastLevel = level;
-        if (repeat) ++starts, startAllocs += n;
-        continue;
-      }
-      if (before && !after) {
-        // The frame that ends it opens the result screen.
-        if (repeat) ++ends, endAllocs += n;
-        continue;
-      }
-      if (!before) continue;
-      if (round >= 3) {
-        ++frames3to20;
-        allocs3to20 += n;
-        allocating3to20 += n > 0 ? 1 : 0;
-      }
-      if (repeat) {
-        ++repeatFrames;
-        repeatAllocating += n > 0 ? 1 : 0;
-        repeatMax = std::max(repeatMax, n);
+    for (std::uint32_t seed : kSeeds) {
+      Session s(seed);
+      game::AutoplayBot* bot = game::StartAutoplay(nullptr);
+      std::set<std::uint32_t> levelsPlayed, levelsReplayed;
+      std::uint32_t lastLevel = 0;
+      int round = 0;        // 1-based number of the round in play
+      bool repeat = false;  // its level was played before
+      for (int f = 0; f < 60 * 60 * 30 && bot->RoundsPlayed() < kRounds; ++f) {
+        auto* g = game::Game::Current();
+        const bool before = g && g->CurrentPhase() == game::Game::Phase::Round;
+        if (!before && round > 0 && game::Player::Level() != lastLevel && levelsReplayed.insert(lastLevel).second) {
+          game::Player::SetLevel(lastLevel);  // between rounds: the next one plays it again
+        }
+        const std::uint32_t level = game::Player::Level();
+        const auto counted = bench::ThreadAllocations();
+        s.host.Step();
+        const double n = static_cast<double>(bench::ThreadAllocations() - counted);
+        g = game::Game::Current();
+        const bool after = g && g->CurrentPhase() == game::Game::Phase::Round;
+        if (after && !before) {
+          // The frame that starts a round builds the level's pinata and background.
+          ++round;
+          repeat = levelsPlayed.count(level) > 0;
+          levelsPlayed.insert(level);
+          lastLevel = level;
+          if (repeat) ++starts, startAllocs += n;
+          continue;
+        }
+        if (before && !after) {
+          // The frame that ends it opens the result screen.
+          if (repeat) ++ends, endAllocs += n;
+          continue;
+        }
+        if (!before) continue;
+        if (round >= 3) {
+          ++frames3to20;
+          allocs3to20 += n;
+          allocating3to20 += n > 0 ? 1 : 0;
+        }
+        if (repeat) {
+          ++repeatFrames;
+          repeatAllocating += n > 0 ? 1 : 0;
+          repeatMax = std::max(repeatMax, n);
+        }
       }
     }
   }

@@ -101,7 +101,7 @@ def main():
         ("heap allocations in a frame of play, rounds of a level played before (most in one frame)",
          c("game_bench", "BM_PlayAllocations", "repeat_play_max_allocs") if repeat_frames else None,
          "", "0", lambda v: v == 0),
-        ("  frames of play measured in those rounds", repeat_frames, "", "report", None),
+        ("  frames of play measured in those rounds (three sessions, seeds 7, 1, 3)", repeat_frames, "", "report", None),
         ("  frames of play that allocate, rounds 3-20 (share)",
          c("game_bench", "BM_PlayAllocations", "play_allocating_share_r3_20"), "", "report", None),
         ("whole level-0 round from a fresh session, times real time",

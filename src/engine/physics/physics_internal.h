@@ -17,6 +17,12 @@
 
 namespace engine {
 
+// Box2D grows its broad phase's buffers of moved proxies and of found pairs with malloc,
+// in the step that first needs more. A new world gets them grown once, far above what a
+// round has (under 60 proxies, a few hundred pairs), leaving it to simulate exactly as a
+// world without it.
+void GrowBroadPhaseBuffers(b2World& world);
+
 inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 

@@ -39,7 +39,27 @@ void PhysicsComponent::RequestSync() {
 
 // ---- Impl: bookkeeping ---------------------------------------------------------------
 
+// Two fixtures of one body, the second touched many times, give as many moves and pairs
+// (Box2D drops pairs within a body). Removed second then first, they leave the tree handing
+// out its nodes as a new one does, so the proxy ids, and with them the order of contacts,
+// stay those of a world without it.
+void GrowBroadPhaseBuffers(b2World& world) {
+  constexpr int kMoves = 4096;
+  b2BodyDef d;
+  b2Body* body = world.CreateBody(&d);
+  b2CircleShape circle;
+  circle.m_radius = 0.5f;
+  b2Fixture* first = body->CreateFixture(&circle, 0.0f);
+  b2Fixture* second = body->CreateFixture(&circle, 0.0f);
+  for (int i = 0; i < kMoves; ++i) second->Refilter();
+  world.Step(0.0f, 1, 1);  // finds the pairs, solves nothing
+  body->DestroyFixture(second);
+  body->DestroyFixture(first);
+  world.DestroyBody(body);
+}
+
 PhysicsWorld::Impl::Impl() : world(b2Vec2(0.0f, -9.81f)) {
+  GrowBroadPhaseBuffers(world);
   world.SetContactListener(this);
   world.SetContactFilter(this);
   world.SetDestructionListener(this);
