@@ -117,7 +117,17 @@ Affine2D Transform::WorldMatrix() const {
   world = p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
   worldEpoch = epoch;
   worldDirty = false;
+  inverseValid = false;
   return world;
+}
+
+const Affine2D& Transform::WorldInverse() const {
+  (void)WorldMatrix();  // brings `world` up to date
+  if (!inverseValid) {
+    worldInverse = world.Inverse();
+    inverseValid = true;
+  }
+  return worldInverse;
 }
 
 std::uint64_t Transform::AboveStamp() const {
@@ -143,7 +153,7 @@ void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(p);
     return;
   }
-  Affine2D inv = parent->WorldMatrix().Inverse();
+  const Affine2D& inv = parent->WorldInverse();
   Vector2 l = inv.Apply({p.x, p.y});
   SetLocalPosition({l.x, l.y, p.z + inv.z});
 }
@@ -173,7 +183,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Affine2D inv = WorldMatrix().Inverse();
+  const Affine2D& inv = WorldInverse();
   Vector2 l = inv.Apply({world.x, world.y});
   return {l.x, l.y, world.z + inv.z};
 }
@@ -349,10 +359,17 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
   if (activeSelf == value) return;
-  bool was = ActiveInHierarchy();
+  // One walk up answers for before and after: only this object's own switch changes.
+  bool above = scene != nullptr;
+  for (const GameObject* g = parent; g && above; g = g->parent) above = g->activeSelf;
+  const bool was = above && activeSelf;
   activeSelf = value;
   ++activityChanges;
-  ActivationChanged(was);
+  if (was == (above && value)) return;
+  if (value)
+    RunActivate();
+  else
+    RunDeactivate();
 }
 
 void GameObject::ActivationChanged(bool wasActive) {

@@ -272,6 +272,9 @@ class Transform final : public Component {
   [[nodiscard]] Vector3 LossyScale() const;
   [[nodiscard]] Affine2D LocalMatrix() const;
   [[nodiscard]] Affine2D WorldMatrix() const;
+  // WorldMatrix().Inverse(), kept until the world matrix changes: copies placed under one
+  // parent (a pool's) each need it.
+  [[nodiscard]] const Affine2D& WorldInverse() const;
   [[nodiscard]] Vector3 TransformPoint(Vector3 local) const;
   [[nodiscard]] Vector3 InverseTransformPoint(Vector3 world) const;
   [[nodiscard]] Vector2 Right() const;  // unit x axis in world space
@@ -339,6 +342,8 @@ class Transform final : public Component {
   mutable bool worldDirty = true;
   mutable std::uint64_t worldEpoch = 0;
   mutable Affine2D world;
+  mutable bool inverseValid = false;
+  mutable Affine2D worldInverse;
   mutable bool linearValid = false;
   mutable Vector3 linearEuler{}, linearScale{};
   mutable float la = 1, lb = 0, lc = 0, ld = 1;

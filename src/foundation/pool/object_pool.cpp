@@ -19,7 +19,11 @@ std::string MissingTemplate(const engine::GameObject* poolObject) {
 // ---- PoolableObjectInfo ------------------------------------------------------------
 
 PoolableObjectInfo* PoolableObjectInfo::Of(const engine::GameObject& go) {
-  return go.GetComponent<PoolableObjectInfo>();
+  // From the back: the pool adds the marker last, and only where there is none.
+  const auto& comps = go.Components();
+  for (auto it = comps.rbegin(); it != comps.rend(); ++it)
+    if (auto* info = engine::Component::As<PoolableObjectInfo>(it->get()); info && info->IsAlive()) return info;
+  return nullptr;
 }
 
 void PoolableObjectInfo::ReturnToPool() {

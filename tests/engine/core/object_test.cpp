@@ -327,7 +327,14 @@ TEST_F(ObjectTest, CachedWorldMatricesFollowEveryChangeUpTheChain) {
       case 0: t->SetLocalPosition({v, -v * 0.5f, v * 0.1f}); break;
       case 1: t->SetLocalEulerAngles({0, 0, v * 30.0f}); break;
       case 2: t->SetLocalScale({1.0f + v * 0.1f, 1.0f - v * 0.05f, 1}); break;
-      case 3: t->SetPosition({v, v, 0}); break;
+      case 3: {
+        // Placed through its parent's inverse, which must follow the parent's changes too.
+        t->SetPosition({v, v, 0});
+        const Vector3 at = t->Position();
+        ASSERT_NEAR(at.x, v, 1e-2f) << "step " << step;
+        ASSERT_NEAR(at.y, v, 1e-2f) << "step " << step;
+        break;
+      }
       case 4: {
         Transform* parent = all[static_cast<std::size_t>(next(8))];
         if (parent == t || parent->IsChildOf(t)) parent = nullptr;
@@ -344,6 +351,9 @@ TEST_F(ObjectTest, CachedWorldMatricesFollowEveryChangeUpTheChain) {
         ASSERT_NEAR(got.tx, want.tx, 1e-2f) << "step " << step;
         ASSERT_NEAR(got.ty, want.ty, 1e-2f) << "step " << step;
         ASSERT_NEAR(got.z, want.z, 1e-3f) << "step " << step;
+        const Vector3 back = t->InverseTransformPoint(t->TransformPoint({0.3f, -0.7f, 0}));
+        ASSERT_NEAR(back.x, 0.3f, 1e-2f) << "step " << step;
+        ASSERT_NEAR(back.y, -0.7f, 1e-2f) << "step " << step;
         ++checked;
       }
     }
