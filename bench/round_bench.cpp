@@ -26,7 +26,6 @@
 #include "game/arena/arena.h"
 #include "game/arena/coins/coin.h"
 #include "game/arena/coins/coin_spawner.h"
-#include "foundation/pool/object_pool.h"
 #include "game/arena/pinata/pinata.h"
 #include "game/flow/autoplay.h"
 #include "game/flow/game.h"
@@ -285,16 +284,11 @@ void BM_BurstFrame100Coins(benchmark::State& state) {
     pinata->Spawner()->SpawnCoins(100, 100, game::CoinSpawner::Type::Time, nullptr);
     for (int i = 0; i < 60 * 8 && arena->CoinsCount() > 0; ++i) session.host.Step();
     state.ResumeTiming();
-    // All hundred out of the spawner's pool in one frame, spread over its rectangle.
-    foundation::ObjectPool* pool = pinata->Spawner()->Pool();
-    const engine::Vector3 at = pinata->GetTransform()->Position();
+    // All hundred out of the spawner's pool in one frame, thrown as its routine throws a
+    // frame's coins: at random inside its rectangle (1 x 0.6 around the pinata), launched up
+    // its fan. (The routine itself throws at most two a frame at 60 Hz.)
     double t0 = ThreadCpuMs();
-    for (int i = 0; i < 100; ++i)
-      pool->Pop([&](engine::GameObject* c) {
-        c->GetTransform()->SetPosition({at.x + static_cast<float>(i % 10) * 0.2f - 1.0f,
-                                        at.y + static_cast<float>(i / 10) * 0.2f, 0});
-        if (auto* coin = c->GetComponent<game::Coin>()) coin->Init(1);
-      });
+    pinata->Spawner()->Throw(100, 1);
     session.host.Step();
     const double burst = ThreadCpuMs() - t0;
     std::vector<double> live;

@@ -100,12 +100,16 @@ engine::Routine CoinSpawner::Spawn(Plan plan, std::function<void()> callback) {
         std::max<std::uint32_t>(ToUint(engine::mathf::RoundToEven(plan.rate * engine::Time::DeltaTime())), 1);
     const std::uint32_t k = std::min(left, n);
     left -= k;
-    if (!poolForObject && coinTemplate && coinTemplate->Root())
-      poolForObject.Reset(foundation::PoolManager::Instance()->PoolForObject(coinTemplate));  // its scene went
-    if (foundation::ObjectPool* pool = poolForObject.Get())
-      for (std::uint32_t i = 0; i < k; ++i) pool->Pop([&](engine::GameObject* coin) { Place(coin, plan.value); });
+    Throw(k, plan.value);
     co_await engine::NextFrame();
   }
+}
+
+void CoinSpawner::Throw(std::uint32_t count, std::uint32_t value) {
+  if (!poolForObject && coinTemplate && coinTemplate->Root())
+    poolForObject.Reset(foundation::PoolManager::Instance()->PoolForObject(coinTemplate));  // its scene went
+  if (foundation::ObjectPool* pool = poolForObject.Get())
+    for (std::uint32_t i = 0; i < count; ++i) pool->Pop([&](engine::GameObject* coin) { Place(coin, value); });
 }
 
 void CoinSpawner::Place(engine::GameObject* coin, std::uint32_t value) {

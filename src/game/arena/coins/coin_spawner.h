@@ -43,6 +43,9 @@ class CoinSpawner final : public engine::Behaviour {
 
   // Starts a spawn routine on the spawner; a null callback does nothing.
   void SpawnCoins(std::uint32_t amount, std::uint32_t price, Type type, std::function<void()> callback);
+  // Throws `count` coins worth `value` now, placed and launched as a spawn routine throws
+  // each frame's coins (the pool looked up again if its scene went).
+  void Throw(std::uint32_t count, std::uint32_t value);
 
   [[nodiscard]] float SpawnTime() const { return time; }
   [[nodiscard]] std::uint32_t CoinsPerSecond() const { return coinsPerSecond; }

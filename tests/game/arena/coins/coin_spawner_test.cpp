@@ -97,11 +97,15 @@ TEST_F(CoinSpawnerTest, PlacesCoinsInTheRectangleAndLaunchesThemUpwardWithinTheA
                                       {"maxSpawnAngle", -30.0f}});
   spawner->GetTransform()->SetPosition({2, 3, 0});
   Step();
-  spawner->SpawnCoins(20, 20, Type::Speed, nullptr);  // all in the frame of the call
+  // A stream throws all of them in the frame of the call; Throw the same way, at once.
+  spawner->SpawnCoins(20, 20, Type::Speed, nullptr);
+  ASSERT_EQ(LiveCoins().size(), 20u);
+  spawner->Throw(15, 1);
   std::vector<Coin*> coins = LiveCoins();
-  ASSERT_EQ(coins.size(), 20u);
+  ASSERT_EQ(coins.size(), 35u);
   float minX = 10, maxX = -10;
   for (Coin* c : coins) {
+    EXPECT_EQ(c->Price, 1u);
     engine::Vector3 p = c->GetTransform()->Position();
     EXPECT_GE(p.x, 1.0f);
     EXPECT_LE(p.x, 3.0f);
