@@ -46,34 +46,13 @@ namespace {
 constexpr std::uint8_t kNoIdleBit = 0;
 }
 
-void Scene::Register(Behaviour* b) {
-  if (b->registered) return;
-  b->registered = true;
+void Scene::CompactBeforeGrowth() {
   // The holes of behaviours switched off are closed before a list would have to grow.
-  if (needsCompact && walking == 0)
-    for (const auto& list : lists)
-      if (list.size() == list.capacity()) {
-        Compact();
-        break;
-      }
-  // Spelled out per phase: a pooled copy coming back registers several behaviours at once.
-  const std::uint8_t idle = b->idlePhases;
-  Add(kAll, b);
-  if (!(idle & Behaviour::kIdleFixedUpdate)) Add(kFixedUpdate, b);
-  if (!(idle & Behaviour::kIdleUpdate)) Add(kUpdate, b);
-  if (!(idle & Behaviour::kIdleLateUpdate)) Add(kLateUpdate, b);
-}
-
-void Scene::Unregister(Behaviour* b) {
-  if (!b->registered) return;
-  b->registered = false;
-  Remove(kAll, b);
-  Remove(kFixedUpdate, b);
-  Remove(kUpdate, b);
-  Remove(kLateUpdate, b);
-  // Closed before the next walk or growth, not now: compacting passes over every list, and a
-  // pooled copy going back switches off several behaviours at once.
-  needsCompact = true;
+  for (const auto& list : lists)
+    if (list.size() == list.capacity()) {
+      Compact();
+      return;
+    }
 }
 
 void Scene::Compact() {

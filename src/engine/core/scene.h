@@ -56,8 +56,28 @@ class Scene {
  private:
   friend class GameObject;
   friend class Behaviour;
-  void Register(Behaviour* b);
-  void Unregister(Behaviour* b);
+  // Inline: a pooled copy coming back (or going) switches several behaviours at once.
+  void Register(Behaviour* b) {
+    if (b->registered) return;
+    b->registered = true;
+    if (needsCompact && walking == 0) CompactBeforeGrowth();
+    const std::uint8_t idle = b->idlePhases;
+    Add(kAll, b);
+    if (!(idle & Behaviour::kIdleFixedUpdate)) Add(kFixedUpdate, b);
+    if (!(idle & Behaviour::kIdleUpdate)) Add(kUpdate, b);
+    if (!(idle & Behaviour::kIdleLateUpdate)) Add(kLateUpdate, b);
+  }
+  void Unregister(Behaviour* b) {
+    if (!b->registered) return;
+    b->registered = false;
+    Remove(kAll, b);
+    Remove(kFixedUpdate, b);
+    Remove(kUpdate, b);
+    Remove(kLateUpdate, b);
+    // Closed before the next walk or growth, not now: compacting passes over every list.
+    needsCompact = true;
+  }
+  void CompactBeforeGrowth();
   void QueueStart(Behaviour* b);
   void Compact();
   void DestroyComponentNow(Component* c);

@@ -413,13 +413,15 @@ void Collider2D::OnDisable() {
   PhysicsComponent::OnDisable();
 }
 
-bool Collider2D::UnparksAsIs() const {
+bool Collider2D::UnparksAsIs() {
   // What Sync checks on the way back of a parked collider, with the body it rests on
   // (parked only on the body of its own object, so that is the one it belongs to).
   const Rigidbody2D* rb = attachedBody;
   if (!rb || !rb->body || home != rb->body || ownBody || fixtures.empty()) return false;
   if (isTrigger && rb->BodyType() != RigidbodyType2D::Dynamic) return false;  // it would move to the twin
-  return !NeedsRebuild(ComputePlacement(rb));
+  // Placement computed only when the transform's stamps say it may have changed.
+  AboveStamps above;
+  return !NeedsRebuild(above);
 }
 
 void Collider2D::Park(PhysicsWorld::Impl& w) {

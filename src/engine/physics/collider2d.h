@@ -110,7 +110,7 @@ class Collider2D : public PhysicsComponent {
   void Park(PhysicsWorld::Impl& w);
   void Unpark(PhysicsWorld::Impl& w);
   // Parked and would come back as it is: Sync would only unpark it.
-  [[nodiscard]] bool UnparksAsIs() const;
+  [[nodiscard]] bool UnparksAsIs();
   // Placement of the shapes relative to the body they are built on.
   struct Placement {
     Vector2 position{};
