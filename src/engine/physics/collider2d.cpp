@@ -181,9 +181,9 @@ bool Collider2D::Rehomed() const {
 }
 
 bool Collider2D::NeedsRebuild(AboveStamps& above) {
-  if (shapeDirty || builtTrigger != isTrigger || Rehomed()) return true;
+  if (shapeDirty || builtTrigger != isTrigger) return true;
   // On its body's own object (or its own body) only the scale places the shape; below its
-  // body, its pose there too.
+  // body, its pose there too. A new parent moves every stamp, so Rehomed waits for them.
   const Transform* t = GetTransform();
   std::uint64_t newest = std::max(t->ScaleStamp(), above.Of(t));
   if (attachedBody && attachedBody->GetGameObject() != GetGameObject()) newest = std::max(newest, t->PoseStamp());

@@ -171,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"BodyReparented", [](const Placed& o) { o.body->SetParent(o.elsewhere, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Moved under another body where it is, a collider's place relative to its old body does
+// not change: it still goes over to the new body, and moves with it.
+TEST_F(Bodies, AColliderMovedUnderAnotherBodyWhereItIsGoesWithThatBody) {
+  GameObject* a = Make("A", {0, 0});
+  a->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  GameObject* b = Make("B", {3, 0});
+  auto* rbB = b->AddComponent<Rigidbody2D>();
+  rbB->SetBodyType(RigidbodyType2D::Kinematic);
+  GameObject* part = Make("Part", {1, 0});
+  part->GetTransform()->SetParent(a->GetTransform());
+  auto* box = part->AddComponent<BoxCollider2D>();
+  box->SetSize({0.2f, 0.2f});
+  Frames(2);
+  ASSERT_EQ(box->AttachedRigidbody(), a->GetComponent<Rigidbody2D>());
+  part->GetTransform()->SetParent(b->GetTransform(), true);
+  Frames(1);
+  EXPECT_EQ(box->AttachedRigidbody(), rbB);
+  b->GetTransform()->SetPosition({3, 2, 0});
+  Frames(1);
+  EXPECT_TRUE(box->OverlapPoint({1, 2}));
+  EXPECT_FALSE(box->OverlapPoint({1, 0}));
+}
+
 // Bodies written back in one pass, one of them the parent of another that comes after it:
 // the child is written through where its parent has just been put. (One written before its
 // parent moves on with it, as any child of a moved Transform does.)
