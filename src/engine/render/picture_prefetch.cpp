@@ -58,8 +58,23 @@ void PicturePrefetch::Request(const std::string& assetPath) {
   raster = SvgRaster();
   std::set<std::filesystem::path> seen;
   Collect(assetPath, 0, seen);
+}
+
+void PicturePrefetch::FrameDrawn() {
   std::lock_guard lock(mutex);
-  if (!pictures.empty() && !worker.joinable()) worker = std::thread([this] { Run(); });
+  ++framesDrawn;
+  if (held.empty()) return;
+  // Two frames on, what the requesting frame loaded is uploaded and what it left is let go.
+  while (!held.empty() && held.front().second + 2 <= framesDrawn) {
+    pictures.push_back(std::move(held.front().first));
+    held.pop_front();
+  }
+  StartLocked();
+}
+
+void PicturePrefetch::StartLocked() {
+  if (pictures.empty()) return;
+  if (!worker.joinable()) worker = std::thread([this] { Run(); });
   changed.notify_all();
 }
 
@@ -95,7 +110,7 @@ void PicturePrefetch::Collect(const std::string& assetPath, int depth, std::set<
     std::lock_guard lock(mutex);
     if (entries.count(file) || !std::filesystem::is_regular_file(file, ec)) return;
     entries[file] = Entry{State::Queued, raster, std::nullopt};
-    pictures.push_back(file);
+    held.emplace_back(file, framesDrawn);
     return;
   }
   if (!IsJson(file) || !seen.insert(file).second) return;
@@ -121,6 +136,7 @@ std::optional<DecodedPicture> PicturePrefetch::Take(const std::filesystem::path&
   if (it->second.state == State::Queued) {
     // Not started: the caller decodes it now rather than wait behind the others.
     pictures.erase(std::remove(pictures.begin(), pictures.end(), file), pictures.end());
+    std::erase_if(held, [&](const auto& h) { return h.first == file; });
     entries.erase(it);
     return std::nullopt;
   }
@@ -133,7 +149,15 @@ std::optional<DecodedPicture> PicturePrefetch::Take(const std::filesystem::path&
 
 void PicturePrefetch::WaitIdle() {
   std::unique_lock lock(mutex);
+  for (auto& h : held) pictures.push_back(std::move(h.first));
+  held.clear();
+  StartLocked();
   changed.wait(lock, [&] { return pictures.empty() && busy == 0; });
+}
+
+int PicturePrefetch::HeldCount() {
+  std::lock_guard lock(mutex);
+  return static_cast<int>(held.size());
 }
 
 int PicturePrefetch::ReadyCount() {

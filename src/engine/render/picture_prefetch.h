@@ -1,5 +1,6 @@
 // Pictures decoded ahead of need on a worker thread, so that the first frame of a new
-// level does not stop to rasterise its background (a 1000 x 1780 SVG takes tens of ms).
+// level does not stop to rasterise its background (a 1000 x 1780 SVG takes tens of ms);
+// the worker starts on a request two frames after it (see Request).
 //   PicturePrefetch::Get().Request("prefabs/backs/desert.json");  // during the round before
 //   ... later the sprite loader finds the picture decoded and only wraps it.
 // A request names an asset path under assets/: a picture (.svg, .png) is decoded itself;
@@ -21,6 +22,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/render/texture.h"
 
@@ -39,8 +41,12 @@ class PicturePrefetch {
   // The current runtime's, or null when nothing was ever requested.
   [[nodiscard]] static PicturePrefetch* TryGet();
 
-  // Queues the pictures of `assetPath` (path under assets/). Main thread.
+  // Queues the pictures of `assetPath` (path under assets/). Main thread. Decoding starts
+  // two drawn frames later: a request made as a level changes would otherwise decode while
+  // the left level's pictures are still held and the new ones are being uploaded.
   void Request(const std::string& assetPath);
+  // The render system calls it once a frame (main thread).
+  void FrameDrawn();
   // The picture of `file` decoded at `raster`, when it was prefetched; it is handed over
   // once. Waits while that very file is being decoded.
   [[nodiscard]] std::optional<DecodedPicture> Take(const std::filesystem::path& file, const RasterSize& raster);
@@ -48,6 +54,8 @@ class PicturePrefetch {
   void WaitIdle();
   // Pictures decoded so far and not yet taken.
   [[nodiscard]] int ReadyCount();
+  // Pictures asked for that wait for the frames after their request.
+  [[nodiscard]] int HeldCount();
 
  private:
   enum class State { Queued, Decoding, Done };
@@ -57,6 +65,7 @@ class PicturePrefetch {
     std::optional<DecodedPicture> picture;  // Done: the picture, or nothing when it did not decode
   };
   void Run();
+  void StartLocked();  // mutex held
   // Main thread. `seen`: JSON files read by this request (an asset named twice, or a
   // cycle); a later request reads them again, since what they name may have left the cache.
   void Collect(const std::string& assetPath, int depth, std::set<std::filesystem::path>& seen);
@@ -65,6 +74,8 @@ class PicturePrefetch {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::filesystem::path> pictures;  // files still to be decoded
+  std::deque<std::pair<std::filesystem::path, long long>> held;  // and the frame they were asked for in
+  long long framesDrawn = 0;
   std::map<std::filesystem::path, Entry> entries;
   RasterSize raster;  // of the request being collected; main thread
   bool stop = false;

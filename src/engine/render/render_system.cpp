@@ -141,6 +141,7 @@ void RenderSystem::RefitPictures() {
 }
 
 bool RenderSystem::RenderFrame() {
+  if (auto* prefetch = PicturePrefetch::TryGet()) prefetch->FrameDrawn();
   if (!backend) return false;
   if (!fittedPictures.empty() && backend->GetKind() == RenderBackend::Kind::Window) RefitPictures();
   // A window draws through the frame cache: a frame equal to the one on screen is not

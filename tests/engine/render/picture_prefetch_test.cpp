@@ -102,5 +102,27 @@ TEST_F(PicturePrefetchTest, ATemplateReleasedAfterAnEarlierRequestIsPrefetchedAg
   }
 }
 
+// A request made as a level changes waits two drawn frames before the worker decodes it,
+// so the left level's pictures are let go first; what is loaded before then is decoded on
+// the spot, once.
+TEST_F(PicturePrefetchTest, DecodingStartsTwoFramesAfterTheRequest) {
+  auto& prefetch = PicturePrefetch::Get();
+  UseNullRendering(Rt(), 100, 100);
+  prefetch.Request("prefabs/thing.json");
+  EXPECT_EQ(prefetch.HeldCount(), 2);
+  Step();
+  EXPECT_EQ(prefetch.HeldCount(), 2);
+  auto quad = engine::AssetDatabase::Load<engine::Sprite>("sprites/quad.svg");  // decoded here, not twice
+  ASSERT_TRUE(quad);
+  EXPECT_EQ(quad->GetTexture()->Width(), 100);
+  EXPECT_EQ(prefetch.HeldCount(), 1);
+  Step();
+  EXPECT_EQ(prefetch.HeldCount(), 0);  // given to the worker
+  prefetch.WaitIdle();
+  EXPECT_EQ(prefetch.ReadyCount(), 1);
+  EXPECT_TRUE(engine::AssetDatabase::Load<engine::Sprite>("sprites/other.json"));
+  EXPECT_EQ(prefetch.ReadyCount(), 0);
+}
+
 }  // namespace
 }  // namespace render_testing
