@@ -149,6 +149,42 @@ class SdlBackend final : public RenderBackend {
 
   [[nodiscard]] void* NativeRenderer() override { return renderer; }
 
+  // Draws one of each kind of call the game makes (textured quads turned, mirrored and
+  // tinted, fills, outlines, thin and wide lines, triangles with and without a texture,
+  // clipped and not) and throws the frame away: a software OpenGL compiles its pipeline
+  // for each such state the first time it is drawn, which would otherwise land in frames
+  // of play (20 ms and more each).
+  void WarmUp() {
+    auto owned = Texture::FromImage(Image::Filled(4, 4, Color32{255, 255, 255, 255}));
+    const Texture& texture = *owned;
+    const Color tint{1.0f, 0.5f, 0.5f, 0.5f};
+    for (int clipped = 0; clipped < 2; ++clipped) {
+      if (clipped) PushClipRect({1, 1, 6, 6});
+      TextureDraw d;
+      d.position = {4, 4};
+      d.size = {4, 4};
+      DrawTexture(texture, d);
+      d.source = {0, 0, 2, 2};
+      d.rotation = 30.0f;
+      d.flip = Flip::Both;
+      d.tint = tint;
+      DrawTexture(texture, d);
+      FillRect({0, 0, 4, 4}, tint);
+      DrawRect({0, 0, 4, 4}, tint);
+      DrawLine({0, 0}, {4, 4}, tint, 1.0f);
+      DrawLine({0, 0}, {4, 4}, tint, 3.0f);
+      const Vertex tri[3] = {{{0, 0}, tint, {0, 0}}, {{4, 0}, tint, {1, 0}}, {{0, 4}, tint, {0, 1}}};
+      static constexpr int kIndices[3] = {0, 1, 2};
+      DrawGeometry(&texture, tri, kIndices);
+      DrawGeometry(nullptr, tri, kIndices);
+      if (clipped) PopClipRect();
+    }
+    SDL_RenderFlush(renderer);
+    Clear(Color::Black());
+    SDL_RenderFlush(renderer);
+    stats = {};
+  }
+
   bool SetVSync(bool on) override {
     if (kind != Kind::Window) return false;
     return SDL_RenderSetVSync(renderer, on ? 1 : 0) == 0;
@@ -255,6 +291,11 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(void* sdlWindow, bool vsync) 
     Log::Error("Render: no window to draw in");
     return nullptr;
   }
+  // SDL's OpenGL renderer without its GLSL programs: what we draw (colour-modulated RGBA
+  // textures, fills, lines, triangles) is the same in the fixed-function path, and under
+  // Mesa's software OpenGL (llvmpipe, as under Xvfb) the programs and their compiled
+  // variants cost about 8 MB of heap. An environment setting still wins.
+  SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
   if (!renderer) {
@@ -265,7 +306,9 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(void* sdlWindow, bool vsync) 
     Log::Error(std::string("Render: cannot make a renderer for the window: ") + SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlBackend>(RenderBackend::Kind::Window, renderer, nullptr);
+  auto backend = std::make_unique<SdlBackend>(RenderBackend::Kind::Window, renderer, nullptr);
+  backend->WarmUp();
+  return backend;
 }
 
 }  // namespace engine
