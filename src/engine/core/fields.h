@@ -116,7 +116,11 @@ struct NestedList<std::vector<U, A>> : HasFields<U> {};
 // JSON as in a load. A node per object or nested struct, in visiting order.
 struct FieldTape {
   struct Entry {
-    std::uint64_t name = 0;                // hash of the visit's name
+    // The visit's name, compared by address: Fields pass literals, so the original's and the
+    // copy's visits of a field pass the same one (a name made for the occasion never matches,
+    // and that class goes through JSON).
+    const char* name = nullptr;
+    std::size_t length = 0;
     const std::type_info* kind = nullptr;  // the field's type; null: in the node's JSON
     std::size_t at = 0;                    // copied value: its slot; nested struct or list of them: its node
   };
@@ -151,14 +155,37 @@ struct FieldTape {
     return *std::launder(reinterpret_cast<T*>(values[slot].bytes));
   }
 
+  // A node for the next visit (one of an earlier record's, emptied, when there is one).
+  std::size_t AddNode() {
+    if (used == nodes.size()) {
+      nodes.emplace_back();
+    } else {
+      Node& n = nodes[used];
+      n.object = nullptr;
+      n.entries.clear();
+      n.next = 0;
+    }
+    return used++;
+  }
+  // Ready for the next object: its root is node 0.
+  void Restart() {
+    used = 0;
+    values.clear();
+    mismatch = false;
+    AddNode();
+  }
+  // Replaying visited exactly what recording did.
+  [[nodiscard]] bool Matched() const {
+    if (mismatch) return false;
+    for (std::size_t i = 0; i < used; ++i)
+      if (nodes[i].next != nodes[i].entries.size()) return false;
+    return true;
+  }
+
   std::deque<Node> nodes;   // added while visitors hold earlier ones' JSON: addresses stay
+  std::size_t used = 0;     // nodes of the current record
   std::deque<Slot> values;  // never moved once made
   bool mismatch = false;    // the copy visited other fields than the original
-  static std::uint64_t Hash(std::string_view name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-  }
 };
 
 class FieldVisitor {
@@ -177,7 +204,7 @@ class FieldVisitor {
 
   // Recording the original (Write) or replaying onto the copy (Read) through `tape`.
   FieldVisitor(Mode mode, FieldTape& tape, std::size_t node, RefContext* refs, std::string where)
-      : mode(mode), object(tape.nodes[node].object), refs(refs), where(std::move(where)), tape(&tape), tapeNode(node) {}
+      : mode(mode), object(tape.nodes[node].object), refs(refs), where(std::move(where)), tape(&tape), tapeNode(&tape.nodes[node]) {}
 
   template <class T>
   void operator()(std::string_view name, T& field) {
@@ -206,17 +233,14 @@ class FieldVisitor {
  private:
   template <class T>
   void Taped(std::string_view name, T& field);
-  std::size_t AddNode() {
-    tape->nodes.emplace_back();
-    return tape->nodes.size() - 1;
-  }
+  std::size_t AddNode() { return tape->AddNode(); }
 
   Mode mode;
   Json& object;
   RefContext* refs;
   std::string where;
   FieldTape* tape = nullptr;
-  std::size_t tapeNode = 0;
+  FieldTape::Node* tapeNode = nullptr;  // nodes never move
 };
 
 namespace detail {
@@ -397,10 +421,8 @@ Json FieldVisitor::Write(const T& field) {
 
 template <class T>
 void FieldVisitor::Taped(std::string_view name, T& field) {
-  const std::uint64_t hash = FieldTape::Hash(name);
   if (mode == Mode::Write) {
-    // Recording: entries are pushed by index (a nested visit adds nodes).
-    FieldTape::Entry e{hash, &typeid(T), 0};
+    FieldTape::Entry e{name.data(), name.size(), &typeid(T), 0};
     if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsRef<T>::value) {
       e.at = tape->Keep(field);
     } else if constexpr (IsSharedPtr<T>::value) {
@@ -415,7 +437,7 @@ void FieldVisitor::Taped(std::string_view name, T& field) {
     } else if constexpr (detail::NestedList<T>::value) {
       e.at = AddNode();
       for (auto& item : field) {
-        FieldTape::Entry ie{0, &typeid(item), AddNode()};
+        FieldTape::Entry ie{nullptr, 0, &typeid(item), AddNode()};
         FieldVisitor sub(Mode::Write, *tape, ie.at, refs, where);
         item.Fields(sub);
         tape->nodes[e.at].entries.push_back(ie);
@@ -423,12 +445,13 @@ void FieldVisitor::Taped(std::string_view name, T& field) {
     } else {
       e.kind = nullptr;
     }
-    if (!e.kind) tape->nodes[tapeNode].object[std::string(name)] = Write(field);
-    tape->nodes[tapeNode].entries.push_back(e);
+    if (!e.kind) tapeNode->object[std::string(name)] = Write(field);
+    tapeNode->entries.push_back(e);
     return;
   }
-  FieldTape::Node& node = tape->nodes[tapeNode];
-  if (node.next >= node.entries.size() || node.entries[node.next].name != hash) {
+  FieldTape::Node& node = *tapeNode;
+  if (node.next >= node.entries.size() || node.entries[node.next].name != name.data() ||
+      node.entries[node.next].length != name.size()) {
     tape->mismatch = true;
     return;
   }

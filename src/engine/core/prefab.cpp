@@ -124,7 +124,8 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& src, RefContext& ctx,
       Log::Error("Instantiate: component type '" + std::string(c->TypeName()) + "' is not registered; it is left out");
       continue;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(made.get())->SetEnabled(b->Enabled());
+    if (const Behaviour* b = c->AsBehaviour())
+      if (Behaviour* mb = made->AsBehaviour()) mb->SetEnabled(b->Enabled());
     Component* raw = copy->AttachComponent(std::move(made));
     ctx.remap[c.get()] = raw;
     pairs.emplace_back(c.get(), raw);
@@ -148,18 +149,16 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
   RefContext ctx;
   std::vector<std::pair<Component*, Component*>> pairs;
   auto copy = CopyShape(original, ctx, pairs);
+  FieldTape tape;  // one for all the components: its buffers are reused
   for (auto& [from, to] : pairs) {
     // Values copied straight across where a trip through JSON gives them back unchanged;
     // a class whose copy visits other fields than its original goes through JSON whole.
-    FieldTape tape;
-    tape.nodes.emplace_back();
+    tape.Restart();
     FieldVisitor record(FieldVisitor::Mode::Write, tape, 0, &ctx, "Instantiate");
     from->Fields(record);
     FieldVisitor replay(FieldVisitor::Mode::Read, tape, 0, &ctx, "Instantiate");
     to->Fields(replay);
-    bool matched = !tape.mismatch;
-    for (const auto& node : tape.nodes) matched = matched && node.next == node.entries.size();
-    if (matched) continue;
+    if (tape.Matched()) continue;
     Json j = Json::object();
     FieldVisitor w(FieldVisitor::Mode::Write, j, &ctx, "Instantiate");
     from->Fields(w);
