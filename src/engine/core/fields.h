@@ -221,6 +221,11 @@ class FieldVisitor {
     }
   }
 
+  // Cloning only: copies `field` straight from the original's and answers true (for a class
+  // that reads and writes a field's JSON itself: it calls this first); false otherwise.
+  template <class T>
+  bool Copied(std::string_view name, T& field);
+
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
     throw LoadError(where + ", field '" + field + "': " + what);
   }
@@ -501,6 +506,25 @@ void FieldVisitor::Taped(std::string_view name, T& field) {
     }
     list.next = list.entries.size();
   }
+}
+
+
+template <class T>
+bool FieldVisitor::Copied(std::string_view name, T& field) {
+  static_assert(std::is_trivially_copyable_v<T>, "FieldVisitor::Copied: for plain values");
+  if (!tape) return false;
+  if (mode == Mode::Write) {
+    tapeNode->entries.push_back({name.data(), name.size(), &typeid(T), tape->Keep(field)});
+    return true;
+  }
+  FieldTape::Node& node = *tapeNode;
+  if (node.next >= node.entries.size() || node.entries[node.next].name != name.data() ||
+      node.entries[node.next].length != name.size() || *node.entries[node.next].kind != typeid(T)) {
+    tape->mismatch = true;  // the class then goes through JSON whole
+    return true;
+  }
+  field = tape->Kept<T>(node.entries[node.next++].at);
+  return true;
 }
 
 }  // namespace engine

@@ -54,6 +54,7 @@ struct ParticleDisc {
 };
 
 void RangeField(FieldVisitor& v, const char* name, FloatRange& r) {
+  if (v.Copied(name, r)) return;  // cloning: the same range as its trip through JSON gives
   Json& obj = v.Object();
   if (v.Reading()) {
     if (!obj.is_object() || !obj.contains(name)) return;

@@ -173,7 +173,7 @@ TEST_F(ParticleSystemTest, APooledEffectBurstsWhereItWasMovedAfterEnabling) {
   EXPECT_FALSE(ps->IsAlive());
 }
 
-TEST_F(ParticleSystemTest, RangesLoadFromNumbersOrPairs) {
+TEST_F(ParticleSystemTest, RangesLoadFromNumbersOrPairsAndCopiesKeepThem) {
   Json j = {{"startSpeed", 2.5}, {"startLifetime", {0.5, 1.5}}, {"shape", "Circle"}, {"burstCount", 7}};
   auto* ps = Make();
   FieldVisitor v(FieldVisitor::Mode::Read, j, nullptr, "test");
@@ -182,6 +182,13 @@ TEST_F(ParticleSystemTest, RangesLoadFromNumbersOrPairs) {
   EXPECT_EQ(ps->StartLifetime, FloatRange(0.5f, 1.5f));
   EXPECT_EQ(ps->Shape, ParticleShape::Circle);
   EXPECT_EQ(ps->BurstCount, 7);
+  ps->StartSize = FloatRange(3.0f, -1.0f);  // made in code: not ordered
+  auto* copy = Instantiate(*ps->GetGameObject())->GetComponent<ParticleSystem>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->StartSpeed, FloatRange(2.5f));
+  EXPECT_EQ(copy->StartLifetime, FloatRange(0.5f, 1.5f));
+  EXPECT_EQ(copy->StartSize, FloatRange(3.0f, -1.0f));
+  EXPECT_EQ(copy->BurstCount, 7);
   Json bad = {{"startSize", "big"}};
   FieldVisitor vb(FieldVisitor::Mode::Read, bad, nullptr, "test");
   EXPECT_THROW(ps->Fields(vb), LoadError);
