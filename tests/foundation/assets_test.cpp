@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/core/application.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/texture.h"
 #include "engine/web/loopback_https_server.h"
 #include "foundation/assets/asset_link.h"
 #include "foundation/assets/texture_cache.h"
@@ -92,6 +94,22 @@ TEST_F(TextureTest, MissingFileGivesAClampedNeverSavedPlaceholder) {
       "file://" + engine::Application::AssetsPath().string() + "/Textures/Loader/loader_1080x1920.png", false);
   EXPECT_EQ(real->Width(), 1080);
   EXPECT_TRUE(real->DontSave());
+}
+
+// A picture loaded from a file is kept once: the backend's copy, and the file for whoever
+// asks for its pixels again.
+TEST_F(TextureTest, ALoadedPictureLetsItsPixelsGoOnceDrawnAndDecodesThemAgainWhenAsked) {
+  auto tex = TextureManager::LoadTexture(
+      "file://" + engine::Application::AssetsPath().string() + "/Textures/Loader/loader_1080x1920.png", false);
+  ASSERT_EQ(tex->Width(), 1080);
+  const engine::Color32 corner = tex->Pixels().At(5, 5), middle = tex->Pixels().At(540, 960);
+  auto backend = engine::CreateOffscreenBackend(54, 96);
+  ASSERT_TRUE(backend);
+  backend->DrawTexture(*tex, {.position = {27, 48}, .size = {54, 96}});
+  EXPECT_FALSE(tex->HoldsPixels());
+  EXPECT_EQ(tex->Pixels().width, 1080);
+  EXPECT_EQ(tex->Pixels().At(5, 5), corner);
+  EXPECT_EQ(tex->Pixels().At(540, 960), middle);
 }
 
 TEST_F(TextureTest, PremultipliedPixelKeepsItsAlpha) {

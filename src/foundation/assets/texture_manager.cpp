@@ -119,6 +119,9 @@ std::shared_ptr<engine::Texture> TextureManager::LoadTexture(const std::string& 
   } else {
     if (auto image = engine::LoadImageFile(LocalPath(imagePath))) tex = engine::Texture::FromImage(std::move(*image));
   }
+  // Decoded from a file: once a backend holds its copy the texture lets its pixels go and
+  // decodes them again from the file when asked (the splash is 8 MB a copy).
+  if (tex) tex->SetSourceFile(LocalPath(imagePath), engine::RasterSize{}, tex->Width(), tex->Height());
   if (!tex) engine::Log::Warning("TextureManager: cannot load " + imagePath + "; a placeholder stands in");
   return SetupTexture(std::move(tex), doMipMaps);
 }
