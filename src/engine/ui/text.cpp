@@ -324,14 +324,23 @@ long Text::GlyphLoads() { return Glyphs().loads; }
 
 void Text::PrepareGlyphs(std::string characters) {
   preparedGlyphs = std::move(characters);
-  preparedScale = 0;
-  if (lastScale > 0) Prepare(lastScale, lastBox);
+  preparedScale = 0;  // from the next draw on
 }
 
-void Text::Prepare(float pixelsPerUnit, Vector2 box) {
-  preparedScale = pixelsPerUnit;
-  if (preparedGlyphs.empty()) return;
-  const int lo = bestFit ? MinFontSize() : fontSize;
+bool Text::GlyphsPrepared() const {
+  return !preparedGlyphs.empty() && preparedScale > 0 && nextPrepared < (bestFit ? MinFontSize() : fontSize);
+}
+
+void Text::PrepareSome(float pixelsPerUnit, Vector2 box) {
+  if (preparedScale != pixelsPerUnit) {
+    preparedScale = pixelsPerUnit;
+    nextPrepared = fontSize;
+    // A text that fits its rectangle is no larger than it (a best fit one always does until
+    // its minimum size).
+    pictureBytes =
+        static_cast<std::size_t>(std::max(0.0f, std::ceil(box.x) + 1.0f) * std::max(0.0f, std::ceil(box.y) + 1.0f)) * 4;
+    if (spare.rgba.capacity() < pictureBytes) spare.rgba.reserve(pictureBytes);
+  }
   auto prepare = [&](const SizedFont& f, bool draw) {
     GlyphCache::PerFont& per = Glyphs().Of(f);
     for (std::size_t i = 0; i < preparedGlyphs.size();) {
@@ -348,17 +357,17 @@ void Text::Prepare(float pixelsPerUnit, Vector2 box) {
       }
     }
   };
-  for (int size = lo; size <= fontSize; ++size) {
+  // A few sizes a draw, the largest (the likeliest) first: all of them at once would make
+  // one long frame.
+  constexpr int kSizesPerDraw = 2;
+  const int lo = bestFit ? MinFontSize() : fontSize;
+  for (int n = 0; n < kSizesPerDraw && nextPrepared >= lo; ++n, --nextPrepared) {
     // Best fit measures at canvas sizes; drawing lays out and rasterises at pixel sizes.
-    if (SizedFont f = FontLibrary::Get().Open(font, size, bold)) prepare(f, false);
-    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * pixelsPerUnit));
+    if (SizedFont f = FontLibrary::Get().Open(font, nextPrepared, bold)) prepare(f, false);
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(nextPrepared) * pixelsPerUnit));
     if (pixelSize <= 0) continue;
     if (SizedFont f = FontLibrary::Get().Open(font, pixelSize, bold)) prepare(f, true);
   }
-  // A text that fits its rectangle is no larger than it (a best fit one always does until
-  // its minimum size).
-  pictureBytes = static_cast<std::size_t>(std::max(0.0f, std::ceil(box.x) + 1.0f) * std::max(0.0f, std::ceil(box.y) + 1.0f)) * 4;
-  if (spare.rgba.capacity() < pictureBytes) spare.rgba.reserve(pictureBytes);
 }
 
 void Text::EnsureRendered(int pixelSize, int wrapWidth) {
@@ -442,7 +451,7 @@ void Text::Draw(const UiDrawContext& ctx, const Rect& canvasRect) {
   lastScale = ctx.PixelsPerCanvasUnit();
   // The rectangle in the pixels the picture is composed in (before the canvas's own scale).
   lastBox = {canvasRect.width / sx * lastScale, canvasRect.height / sy * lastScale};
-  if (!preparedGlyphs.empty() && preparedScale != lastScale) Prepare(lastScale, lastBox);
+  if (!preparedGlyphs.empty()) PrepareSome(lastScale, lastBox);
   int size = bestFit ? FittedFontSize({canvasRect.width / sx, canvasRect.height / sy}) : fontSize;
   int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * ctx.PixelsPerCanvasUnit()));
   if (pixelSize <= 0) return;

@@ -84,10 +84,12 @@ class Text final : public Graphic {
 
   // The characters the text may come to show (a counter: "0123456789"): they are measured
   // at every size it can be fitted to and rasterised at every pixel size that gives, with
-  // kerning pairs, and the picture buffers get room for the text's rectangle, at once when
-  // it was drawn before and otherwise when it is drawn first (again when the canvas scale
-  // changes). A text that then changes among them allocates nothing.
+  // kerning pairs, and the picture buffers get room for the text's rectangle. The work is
+  // spread over the frames it is drawn in, a few sizes a frame, largest first (again when
+  // the canvas scale changes); once done, a text changing among them allocates nothing.
   void PrepareGlyphs(std::string characters);
+  // Every size of the prepared characters made, for the canvas scale of the last draw.
+  [[nodiscard]] bool GlyphsPrepared() const;
   [[nodiscard]] const std::string& PreparedGlyphs() const { return preparedGlyphs; }
   // Glyphs measured or rasterised and kerning pairs asked of SDL_ttf so far (each allocates
   // there): the cache's misses, for tests.
@@ -116,8 +118,8 @@ class Text final : public Graphic {
     bool operator==(const CacheKey&) const = default;
   };
   void EnsureRendered(int pixelSize, int wrapWidth);
-  // PrepareGlyphs' work for `pixelsPerUnit` and a rectangle of `box` pixels.
-  void Prepare(float pixelsPerUnit, Vector2 box);
+  // The next part of PrepareGlyphs' work, for `pixelsPerUnit` and a rectangle of `box` pixels.
+  void PrepareSome(float pixelsPerUnit, Vector2 box);
 
   std::string text;
   std::string font;
@@ -149,7 +151,8 @@ class Text final : public Graphic {
   float cachedPixelSize = 0;  // pixel size the texture was made at
   int renderCount = 0;
   std::string preparedGlyphs;
-  float preparedScale = 0;  // pixels per canvas unit of the last preparation; 0: none yet
+  float preparedScale = 0;  // pixels per canvas unit of the preparation; 0: none yet
+  int nextPrepared = 0;     // the font size it prepares next (down to the smallest)
   float lastScale = 0;      // and of the last draw, with its rectangle in pixels
   Vector2 lastBox{};
   std::size_t pictureBytes = 0;  // room each picture buffer keeps

@@ -143,7 +143,8 @@ TEST_F(UiRenderTest, APreparedCounterLoadsNoGlyphWhenItsValueChanges) {
   Text* prepared = makeCounter("Prepared", 300, 72);
   prepared->PrepareGlyphs("0123456789");
   Text* plain = makeCounter("Plain", -300, 100);  // sizes of its own (glyphs are cached per font size)
-  Step();
+  for (int i = 0; i < 60 && !prepared->GlyphsPrepared(); ++i) Step();  // a few sizes a frame
+  ASSERT_TRUE(prepared->GlyphsPrepared());
   const long loads = Text::GlyphLoads();
   int renders = prepared->RenderCount();
   for (const char* value : {"7", "42", "1234567", "98765432109876"}) {
