@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <cstddef>
 #include <functional>
@@ -123,7 +124,10 @@ struct FieldTape {
     std::size_t length = 0;
     const std::type_info* kind = nullptr;  // the field's type; null: in the node's JSON
     std::size_t at = 0;                    // copied value: its slot; nested struct or list of them: its node
+    alignas(8) unsigned char small[16] = {};  // a plain value of up to 16 bytes, kept here instead
   };
+  template <class T>
+  static constexpr bool kSmall = std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(Entry::small) && alignof(T) <= 8;
   struct Node {
     Node() { entries.reserve(8); }
     Json object;  // fields that went through JSON, and what Fields wrote itself (null: none)
@@ -147,7 +151,7 @@ struct FieldTape {
     static_assert(sizeof(T) <= sizeof(Slot::bytes) && alignof(T) <= alignof(std::max_align_t));
     Slot& slot = values.emplace_back();
     new (slot.bytes) T(value);
-    slot.destroy = [](void* p) { static_cast<T*>(p)->~T(); };
+    if constexpr (!std::is_trivially_destructible_v<T>) slot.destroy = [](void* p) { static_cast<T*>(p)->~T(); };
     return values.size() - 1;
   }
   template <class T>
@@ -428,7 +432,9 @@ template <class T>
 void FieldVisitor::Taped(std::string_view name, T& field) {
   if (mode == Mode::Write) {
     FieldTape::Entry e{name.data(), name.size(), &typeid(T), 0};
-    if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsRef<T>::value) {
+    if constexpr (FieldTape::kSmall<T> && detail::kCopiedField<T>) {
+      std::memcpy(e.small, &field, sizeof(T));
+    } else if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsRef<T>::value) {
       e.at = tape->Keep(field);
     } else if constexpr (IsSharedPtr<T>::value) {
       if (field && detail::AssetPathOf(*field).empty())
@@ -470,7 +476,9 @@ void FieldVisitor::Taped(std::string_view name, T& field) {
     tape->mismatch = true;
     return;
   }
-  if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsSharedPtr<T>::value) {
+  if constexpr (FieldTape::kSmall<T> && detail::kCopiedField<T>) {
+    std::memcpy(&field, e.small, sizeof(T));
+  } else if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsSharedPtr<T>::value) {
     field = std::move(tape->Kept<T>(e.at));
   } else if constexpr (IsRef<T>::value) {
     // As a written reference read back: the copy's counterpart inside the clone, else the
@@ -514,7 +522,12 @@ bool FieldVisitor::Copied(std::string_view name, T& field) {
   static_assert(std::is_trivially_copyable_v<T>, "FieldVisitor::Copied: for plain values");
   if (!tape) return false;
   if (mode == Mode::Write) {
-    tapeNode->entries.push_back({name.data(), name.size(), &typeid(T), tape->Keep(field)});
+    FieldTape::Entry e{name.data(), name.size(), &typeid(T), 0};
+    if constexpr (FieldTape::kSmall<T>)
+      std::memcpy(e.small, &field, sizeof(T));
+    else
+      e.at = tape->Keep(field);
+    tapeNode->entries.push_back(e);
     return true;
   }
   FieldTape::Node& node = *tapeNode;
@@ -523,7 +536,11 @@ bool FieldVisitor::Copied(std::string_view name, T& field) {
     tape->mismatch = true;  // the class then goes through JSON whole
     return true;
   }
-  field = tape->Kept<T>(node.entries[node.next++].at);
+  const FieldTape::Entry& e = node.entries[node.next++];
+  if constexpr (FieldTape::kSmall<T>)
+    std::memcpy(&field, e.small, sizeof(T));
+  else
+    field = tape->Kept<T>(e.at);
   return true;
 }
 
