@@ -84,7 +84,7 @@ void PicturePrefetch::Run() {
     changed.wait(lock, [&] { return stop || !pictures.empty(); });
     if (stop) return;
     std::filesystem::path file = std::move(pictures.front());
-    pictures.pop_front();
+    pictures.erase(pictures.begin());
     auto it = entries.find(file);
     if (it == entries.end() || it->second.state != State::Queued) continue;
     it->second.state = State::Decoding;
@@ -111,6 +111,7 @@ void PicturePrefetch::Collect(const std::string& assetPath, int depth, std::set<
     if (entries.count(file) || !std::filesystem::is_regular_file(file, ec)) return;
     entries[file] = Entry{State::Queued, raster, std::nullopt};
     held.emplace_back(file, framesDrawn);
+    pictures.reserve(pictures.size() + held.size());  // here, not in the frame they move over
     return;
   }
   if (!IsJson(file) || !seen.insert(file).second) return;

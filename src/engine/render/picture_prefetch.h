@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/render/texture.h"
 
@@ -73,7 +74,9 @@ class PicturePrefetch {
   std::filesystem::path assetsDir;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::filesystem::path> pictures;  // files still to be decoded
+  // Files still to be decoded. A vector that keeps its room: they join it in a frame of
+  // play (two after the request), where a deque would allocate a block now and then.
+  std::vector<std::filesystem::path> pictures;
   std::deque<std::pair<std::filesystem::path, long long>> held;  // and the frame they were asked for in
   long long framesDrawn = 0;
   std::map<std::filesystem::path, Entry> entries;
