@@ -57,6 +57,12 @@ struct RefContext {
   // Cloning: references written from the original, by index, and original -> copy.
   std::vector<std::pair<Object*, std::shared_ptr<ObjectLife>>> written;
   std::unordered_map<const Object*, Object*> remap;
+  // What a reference to `orig` becomes in a clone: its counterpart inside the copy, else
+  // `orig` while it lives, else nothing.
+  [[nodiscard]] Object* Remapped(Object* orig, const std::shared_ptr<ObjectLife>& life) const {
+    if (auto it = remap.find(orig); it != remap.end()) return it->second;
+    return life && life->alive ? orig : nullptr;
+  }
   // Run after the whole hierarchy exists.
   std::vector<std::function<void()>> pending;
   void ResolvePending() {
@@ -333,12 +339,7 @@ void FieldVisitor::Read(const Json& j, T& field, const std::string& name) {
       std::size_t idx = j["ref"].get<std::size_t>();
       ctx->pending.push_back([ctx, idx, &field] {
         auto& [orig, life] = ctx->written[idx];
-        engine::Object* target = nullptr;
-        if (auto it = ctx->remap.find(orig); it != ctx->remap.end())
-          target = it->second;
-        else if (life && life->alive)
-          target = orig;
-        field.Reset(dynamic_cast<Target*>(target));
+        field.Reset(dynamic_cast<Target*>(ctx->Remapped(orig, life)));
       });
       return;
     }
@@ -481,8 +482,7 @@ void FieldVisitor::Taped(std::string_view name, T& field) {
   } else if constexpr (detail::kCopiedField<T> || detail::CopiedList<T>::value || IsSharedPtr<T>::value) {
     field = std::move(tape->Kept<T>(e.at));
   } else if constexpr (IsRef<T>::value) {
-    // As a written reference read back: the copy's counterpart inside the clone, else the
-    // original while it lives.
+    // As a written reference read back (see RefContext::Remapped).
     using Target = std::remove_pointer_t<decltype(field.Raw())>;
     const T& from = tape->Kept<T>(e.at);
     if (!from.Raw() || !refs) {
@@ -493,12 +493,7 @@ void FieldVisitor::Taped(std::string_view name, T& field) {
     engine::Object* orig = static_cast<engine::Object*>(from.Raw());
     std::shared_ptr<ObjectLife> life = from.LifeCell();
     ctx->pending.push_back([ctx, orig, life = std::move(life), &field] {
-      engine::Object* target = nullptr;
-      if (auto it = ctx->remap.find(orig); it != ctx->remap.end())
-        target = it->second;
-      else if (life && life->alive)
-        target = orig;
-      field.Reset(dynamic_cast<Target*>(target));
+      field.Reset(dynamic_cast<Target*>(ctx->Remapped(orig, life)));
     });
   } else if constexpr (HasFields<T>::value) {
     FieldVisitor sub(Mode::Read, *tape, e.at, refs, where);
