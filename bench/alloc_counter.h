@@ -26,9 +26,13 @@ inline std::uint64_t Allocations() { return gAllocations.load(std::memory_order_
 inline thread_local std::uint64_t tThreadAllocations = 0;
 // The calling thread's allocations only (a frame's own, without the worker threads').
 inline std::uint64_t ThreadAllocations() { return tThreadAllocations; }
+// Called on every allocation when set (a benchmark that looks for where they come from);
+// it must not allocate.
+inline void (*gAllocationHook)() = nullptr;
 inline void CountAllocation() {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   ++tThreadAllocations;
+  if (gAllocationHook) gAllocationHook();
 }
 
 // Runs `frame` once per benchmark iteration and reports the counter "allocs_per_frame".

@@ -9,9 +9,15 @@
 // so after a level's first win the player is put back on it once: each level is played
 // twice, the second time as a level played before. Three sessions of their own seeds are
 // played, so that one seed's aim does not decide the figure.
+// GAME_BENCH_TRACE=1 prints each allocation of those frames on stderr after the run, with
+// its call stack as file(+offset) (`addr2line -f -C -e build/bench_game_bench 0x...`).
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -29,6 +35,39 @@
 #include "game/progress/player.h"
 
 namespace {
+
+// The call stacks of the allocations in counted frames (GAME_BENCH_TRACE), kept in place:
+// the hook runs inside malloc.
+namespace trace {
+constexpr int kDepth = 24;
+constexpr int kMost = 2048;
+struct Stack {
+  std::uint32_t seed;
+  int frame, round, n;
+  std::uint32_t level;
+  void* at[kDepth];
+};
+Stack stacks[kMost];
+int count = 0;
+thread_local bool on = false, inside = false;  // the frame thread's own allocations only
+Stack where{};
+void Record() {
+  if (!on || inside || count >= kMost) return;
+  inside = true;
+  Stack& s = stacks[count++];
+  s = where;
+  s.n = backtrace(s.at, kDepth);
+  inside = false;
+}
+void Print() {
+  for (int i = 0; i < count; ++i) {
+    const Stack& s = stacks[i];
+    std::fprintf(stderr, "allocation: seed %u, frame %d, round %d, level %u\n", s.seed, s.frame, s.round, s.level);
+    backtrace_symbols_fd(s.at, s.n, 2);
+  }
+  if (count >= kMost) std::fprintf(stderr, "(only the first %d allocations kept)\n", kMost);
+}
+}  // namespace trace
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kRounds = 20;
@@ -57,6 +96,12 @@ void BM_PlayAllocations(benchmark::State& state) {
   double frames3to20 = 0, allocs3to20 = 0, allocating3to20 = 0;
   double repeatFrames = 0, repeatAllocating = 0, repeatMax = 0;
   double starts = 0, startAllocs = 0, ends = 0, endAllocs = 0;
+  const bool tracing = std::getenv("GAME_BENCH_TRACE") != nullptr;
+  if (tracing) {
+    void* warm[1];
+    backtrace(warm, 1);  // loads what it needs now, not inside malloc
+    bench::gAllocationHook = trace::Record;
+  }
   for (auto _ : state) {
     for (std::uint32_t seed : kSeeds) {
       Session s(seed);
@@ -73,7 +118,11 @@ void BM_PlayAllocations(benchmark::State& state) {
         }
         const std::uint32_t level = game::Player::Level();
         const auto counted = bench::ThreadAllocations();
+        const int traced = trace::count;
+        trace::where = {seed, f, round, 0, level, {}};
+        trace::on = tracing && before && repeat;
         s.host.Step();
+        trace::on = false;
         const double n = static_cast<double>(bench::ThreadAllocations() - counted);
         g = game::Game::Current();
         const bool after = g && g->CurrentPhase() == game::Game::Phase::Round;
@@ -88,6 +137,7 @@ void BM_PlayAllocations(benchmark::State& state) {
         }
         if (before && !after) {
           // The frame that ends it opens the result screen.
+          trace::count = traced;
           if (repeat) ++ends, endAllocs += n;
           continue;
         }
@@ -105,6 +155,8 @@ void BM_PlayAllocations(benchmark::State& state) {
       }
     }
   }
+  bench::gAllocationHook = nullptr;
+  if (tracing) trace::Print();
   auto share = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   const double runs = static_cast<double>(state.iterations());
   state.counters["play_allocs_per_frame_r3_20"] = share(allocs3to20, frames3to20);
