@@ -269,5 +269,25 @@ TEST_F(RoundTest, NoPoolMakesACopyInAFrameOfPlay) {
   EXPECT_GT(playFrames, 300);
 }
 
+// The first round's pools come with the scene, so the frame that builds that round (the
+// first a player sees after the menu) clones nothing either.
+TEST_F(RoundTest, TheFrameThatBuildsTheFirstRoundMakesNoCopy) {
+  auto copies = [] {
+    int n = 0;
+    for (auto* pool : foundation::PoolManager::Instance()->GetGameObject()->GetComponentsInChildren<foundation::ObjectPool>(true))
+      n += pool->Copies();
+    return n;
+  };
+  const int withTheScene = copies();
+  EXPECT_GT(withTheScene, 0) << "nothing reserved with the scene";
+  StartBot();
+  for (int f = 0; f < 60 * 60 && game->CurrentPhase() != Game::Phase::Round; ++f) {
+    const int made = copies();
+    Step();
+    ASSERT_EQ(copies(), made) << "frame " << engine::Time::FrameCount();
+  }
+  ASSERT_EQ(game->CurrentPhase(), Game::Phase::Round);
+}
+
 }  // namespace
 }  // namespace game::e2e

@@ -36,6 +36,10 @@ void Arena::Awake() {
   Shell::OnShellSpawn().Subscribe(this, &Arena::OnShellSpawn);
   Shell::OnShellDestroy().Subscribe(this, &Arena::OnShellDestroy);
   subscribed = true;
+  // The first round's pools are reserved with the scene, behind the splash, so the frame
+  // that builds that round clones nothing; Play tops them up for whatever it brings.
+  SetShellFlightArea();
+  ReservePlayPools(Player::Level());
 }
 
 void Arena::OnDestroy() {

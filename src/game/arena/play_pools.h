@@ -1,7 +1,7 @@
 // How many copies a round can have out of its pools at once, bounded from the rules of
 // play, and the reserve made from those bounds as a round starts, so that frames of play
 // pop copies that exist instead of cloning templates.
-//   ReservePlayPools(Player::Level());  // the arena, once the round's pinata is in
+//   ReservePlayPools(Player::Level());  // the arena: with the scene, and once each round's pinata is in
 // The rules used: a weapon starts a magazine at most once per cycle (its shells spaced by
 // the rate of fire, then the reload); a shell lands once, so the pinata hears it at most
 // once; a hit throws the weapon's coins as a stream, the break its burst once; a coin
