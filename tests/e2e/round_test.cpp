@@ -246,24 +246,26 @@ TEST_F(RoundTest, TwoRoundsInARowOnOneLevelReplaceThePinataAndTheBackground) {
   EXPECT_EQ(Body()->Ammo(), Player::GetWeaponMaxAmmo()) << "ammunition refilled";
 }
 
+// Copies made so far by every pool of the scene.
+int PoolCopies() {
+  int n = 0;
+  for (auto* pool : foundation::PoolManager::Instance()->GetGameObject()->GetComponentsInChildren<foundation::ObjectPool>(true))
+    n += pool->Copies();
+  return n;
+}
+
 // The pools are reserved as a round starts from what its rules let out at once: a frame
 // of play never clones a template, whatever the bot's aim makes of the round.
 TEST_F(RoundTest, NoPoolMakesACopyInAFrameOfPlay) {
-  auto copies = [] {
-    int n = 0;
-    for (auto* pool : foundation::PoolManager::Instance()->GetGameObject()->GetComponentsInChildren<foundation::ObjectPool>(true))
-      n += pool->Copies();
-    return n;
-  };
   StartBot();
   int playFrames = 0;
   for (int f = 0; f < 60 * 300 && bot->RoundsPlayed() < 3; ++f) {
     const bool before = game->CurrentPhase() == Game::Phase::Round;
-    const int made = copies();
+    const int made = PoolCopies();
     Step();
     if (!before || game->CurrentPhase() != Game::Phase::Round) continue;
     ++playFrames;
-    ASSERT_EQ(copies(), made) << "frame " << engine::Time::FrameCount() << ", level " << Player::Level();
+    ASSERT_EQ(PoolCopies(), made) << "frame " << engine::Time::FrameCount() << ", level " << Player::Level();
   }
   ASSERT_EQ(bot->RoundsPlayed(), 3);
   EXPECT_GT(playFrames, 300);
@@ -272,19 +274,13 @@ TEST_F(RoundTest, NoPoolMakesACopyInAFrameOfPlay) {
 // The first round's pools come with the scene, so the frame that builds that round (the
 // first a player sees after the menu) clones nothing either.
 TEST_F(RoundTest, TheFrameThatBuildsTheFirstRoundMakesNoCopy) {
-  auto copies = [] {
-    int n = 0;
-    for (auto* pool : foundation::PoolManager::Instance()->GetGameObject()->GetComponentsInChildren<foundation::ObjectPool>(true))
-      n += pool->Copies();
-    return n;
-  };
-  const int withTheScene = copies();
+  const int withTheScene = PoolCopies();
   EXPECT_GT(withTheScene, 0) << "nothing reserved with the scene";
   StartBot();
   for (int f = 0; f < 60 * 60 && game->CurrentPhase() != Game::Phase::Round; ++f) {
-    const int made = copies();
+    const int made = PoolCopies();
     Step();
-    ASSERT_EQ(copies(), made) << "frame " << engine::Time::FrameCount();
+    ASSERT_EQ(PoolCopies(), made) << "frame " << engine::Time::FrameCount();
   }
   ASSERT_EQ(game->CurrentPhase(), Game::Phase::Round);
 }
