@@ -299,6 +299,25 @@ TEST_F(ObjectTest, SetParentKeepsTheWorldPlacement) {
   EXPECT_NEAR(child->GetTransform()->Position().x, 1.0, 1e-5);
 }
 
+// Eight transforms for the seeded runs: a chain 0-1-2-3 and a pair 4-5; 6 and 7 are roots.
+std::vector<Transform*> SmallForest() {
+  std::vector<Transform*> all;
+  for (int i = 0; i < 8; ++i) all.push_back(GameObject::Create("T" + std::to_string(i))->GetTransform());
+  for (int i = 1; i < 4; ++i) all[static_cast<std::size_t>(i)]->SetParent(all[static_cast<std::size_t>(i - 1)], false);
+  all[5]->SetParent(all[4], false);
+  return all;
+}
+
+// A repeatable pick in [0, n) for the seeded runs.
+struct SeededPick {
+  std::uint32_t seed;
+  explicit SeededPick(std::uint32_t s) : seed(s) {}
+  int operator()(int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  }
+};
+
 // World matrices are cached per transform; a change anywhere up the chain, a reparenting
 // or an object joining the tree must reach every transform below it. A seeded run of moves,
 // reparentings and reads over a small forest, each read checked against the product of
@@ -309,16 +328,8 @@ TEST_F(ObjectTest, CachedWorldMatricesFollowEveryChangeUpTheChain) {
     for (const Transform* p = t->Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
     return m;
   };
-  std::vector<Transform*> all;
-  for (int i = 0; i < 8; ++i) all.push_back(GameObject::Create("T" + std::to_string(i))->GetTransform());
-  // A chain 0-1-2-3 and a pair 4-5; 6 and 7 stay roots for now.
-  for (int i = 1; i < 4; ++i) all[static_cast<std::size_t>(i)]->SetParent(all[static_cast<std::size_t>(i - 1)], false);
-  all[5]->SetParent(all[4], false);
-  std::uint32_t seed = 12345;
-  auto next = [&seed](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
-  };
+  std::vector<Transform*> all = SmallForest();
+  SeededPick next(12345);
   int checked = 0;
   for (int step = 0; step < 3000; ++step) {
     Transform* t = all[static_cast<std::size_t>(next(8))];
@@ -421,20 +432,13 @@ TEST_F(ObjectTest, UnmovedStampsMeanAnUnchangedWorldPlacement) {
     Vector3 position, scale;
     float angle = 0;
   };
-  std::vector<Transform*> all;
-  for (int i = 0; i < 8; ++i) all.push_back(GameObject::Create("T" + std::to_string(i))->GetTransform());
-  for (int i = 1; i < 4; ++i) all[static_cast<std::size_t>(i)]->SetParent(all[static_cast<std::size_t>(i - 1)], false);
-  all[5]->SetParent(all[4], false);
+  std::vector<Transform*> all = SmallForest();
   auto look = [](const Transform* t) {
     return Seen{Transform::StampNow(), t->Position(), t->LossyScale(), t->EulerAngles().z};
   };
   std::vector<Seen> seen;
   for (Transform* t : all) seen.push_back(look(t));
-  std::uint32_t seed = 777;
-  auto next = [&seed](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
-  };
+  SeededPick next(777);
   int unchanged = 0;
   for (int step = 0; step < 3000; ++step) {
     Transform* t = all[static_cast<std::size_t>(next(8))];
