@@ -145,12 +145,18 @@ engine::GameObject* ObjectPool::CreateNewObject() {
     CustomDebug::LogError(MissingTemplate(GetGameObject()));
     return nullptr;
   }
+  return AdoptCopy(*t, false);
+}
+
+engine::GameObject* ObjectPool::AdoptCopy(const engine::GameObject& t, bool asleep) {
   // Named and marked before it joins the scene, so its Awake already sees both.
-  auto copy = engine::CloneDetached(*t);
-  copy->SetName(t->Name());
+  auto copy = engine::CloneDetached(t);
+  copy->SetName(t.Name());
+  if (asleep) copy->SetActive(false);
   auto* info = PoolableObjectInfo::Of(*copy);
   if (!info) info = copy->AddComponent<PoolableObjectInfo>();
   info->SetPoolReference(this);
+  if (asleep) info->SetInPool(true);
   engine::GameObject* adopted =
       engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
   if (adopted) made.emplace_back(adopted);
@@ -176,17 +182,7 @@ int ObjectPool::Reserve(int count) {
   for (int i = have; i < count; ++i) {
     // Cloned only: switched off before it joins the scene, it wakes (and makes its body)
     // when first popped, as a copy made at that moment would, so play runs the same.
-    auto copy = engine::CloneDetached(*t);
-    copy->SetName(t->Name());
-    copy->SetActive(false);
-    auto* info = PoolableObjectInfo::Of(*copy);
-    if (!info) info = copy->AddComponent<PoolableObjectInfo>();
-    info->SetPoolReference(this);
-    info->SetInPool(true);
-    engine::GameObject* go =
-        engine::GameObject::AdoptIntoScene(std::move(copy), engine::Runtime::Current().GetScene(), nullptr);
-    made.emplace_back(go);
-    fresh.emplace_back(go);
+    if (engine::GameObject* go = AdoptCopy(*t, true)) fresh.emplace_back(go);
   }
   // Then resting where a first push would put them (that push then moves nothing), their
   // pose in the world still the template's. All were scene roots at once first: the

@@ -136,6 +136,9 @@ class ObjectPool : public engine::Behaviour {
   void Fields(engine::FieldVisitor& v) override;
 
  private:
+  // A copy of `t` in the scene, named like it and marked as this pool's, counted in its
+  // copies; `asleep`: switched off and resting. Null if the scene did not take it.
+  engine::GameObject* AdoptCopy(const engine::GameObject& t, bool asleep);
   // Calls `fn` on every IPoolCallback component of `go` and, with `descendants`, of its
   // active descendants; returns how many it called.
   template <class F>
