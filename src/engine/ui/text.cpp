@@ -56,6 +56,16 @@ char32_t Decode(std::string_view s, std::size_t i, std::size_t len) {
   }
 }
 
+// Calls `fn` with each character of UTF-8 `s` (a cut sequence at the end as far as it goes).
+template <class Fn>
+void ForEachCharacter(std::string_view s, Fn&& fn) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len = std::min(SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
+    fn(Decode(s, i, len));
+    i += len;
+  }
+}
+
 // Ideographs, kana and full-width forms: a line may break before or after each.
 bool IsCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
@@ -102,9 +112,10 @@ struct GlyphCache {
   }
   static int Kerning(const SizedFont& font, PerFont& f, char32_t previous, char32_t next) {
     auto [it, made] = f.kerns.try_emplace((static_cast<std::uint64_t>(previous) << 32) | next, 0);
-    if (made) ++Loads();
-    if (made)
+    if (made) {
+      ++Loads();
       it->second = TTF_GetFontKerningSizeGlyphs32(font.Get(), static_cast<Uint32>(previous), static_cast<Uint32>(next));
+    }
     return it->second;
   }
   static Glyph& Measured(const SizedFont& font, PerFont& f, char32_t c) {
@@ -156,10 +167,7 @@ std::pair<int, int> LayoutLine(const SizedFont& font, std::string_view s, Fn&& f
   GlyphCache::PerFont& f = Glyphs().Of(font);
   int pen = 0, minX = 0, maxX = 0;
   char32_t previous = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t len = std::min(SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
-    char32_t c = Decode(s, i, len);
-    i += len;
+  ForEachCharacter(s, [&](char32_t c) {
     if (previous && f.kerning) pen += GlyphCache::Kerning(font, f, previous, c);
     Glyph& g = GlyphCache::Measured(font, f, c);
     fn(c, g, pen);
@@ -167,7 +175,7 @@ std::pair<int, int> LayoutLine(const SizedFont& font, std::string_view s, Fn&& f
     maxX = std::max(maxX, pen + std::max(g.maxX, g.advance));
     pen += g.advance;
     previous = c;
-  }
+  });
   return {minX, maxX};
 }
 
@@ -343,19 +351,11 @@ void Text::PrepareSome(float pixelsPerUnit, Vector2 box) {
   }
   auto prepare = [&](const SizedFont& f, bool draw) {
     GlyphCache::PerFont& per = Glyphs().Of(f);
-    for (std::size_t i = 0; i < preparedGlyphs.size();) {
-      std::size_t len = std::min(SeqLen(static_cast<unsigned char>(preparedGlyphs[i])), preparedGlyphs.size() - i);
-      char32_t c = Decode(preparedGlyphs, i, len);
-      i += len;
+    ForEachCharacter(preparedGlyphs, [&](char32_t c) {
       Glyph& g = GlyphCache::Measured(f, per, c);
       if (draw) GlyphCache::Drawn(f, g, c);
-      if (!per.kerning) continue;
-      for (std::size_t j = 0; j < preparedGlyphs.size();) {
-        std::size_t l2 = std::min(SeqLen(static_cast<unsigned char>(preparedGlyphs[j])), preparedGlyphs.size() - j);
-        (void)GlyphCache::Kerning(f, per, c, Decode(preparedGlyphs, j, l2));
-        j += l2;
-      }
-    }
+      if (per.kerning) ForEachCharacter(preparedGlyphs, [&](char32_t next) { (void)GlyphCache::Kerning(f, per, c, next); });
+    });
   };
   // A few sizes a draw, the largest (the likeliest) first: all of them at once would make
   // one long frame.
