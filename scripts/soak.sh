@@ -5,20 +5,22 @@
 #   scripts/soak.sh [ROUNDS] [SEEDS]        default: 40 rounds for each of 8 seeds
 # Environment: SOAK_BUILD_DIR (default build-soak), SOAK_PARALLEL (games at once, default 4),
 # SOAK_BUILD_JOBS (compile jobs, default 8), SOAK_TESTS=1 also runs every test under the
-# sanitizers first. Every other seed draws off-screen (--screenshot) so the renderer and
-# the fonts run too. Leaks of libraries we do not own are listed, each with its reason, in
-# scripts/sanitizers/lsan.supp; nothing of ours belongs there.
+# sanitizers first, SOAK_SANITIZE=thread runs ThreadSanitizer instead (default build folder
+# build-soak-thread). Every other seed draws off-screen (--screenshot) so the renderer and
+# the fonts run too. Leaks and races of libraries we do not own are listed, each with its
+# reason, in scripts/sanitizers/{lsan,tsan}.supp; nothing of ours belongs there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 ROUNDS=${1:-40}
 SEEDS=${2:-8}
-BUILD=${SOAK_BUILD_DIR:-build-soak}
+SANITIZE=${SOAK_SANITIZE:-address,undefined}
+if [ "$SANITIZE" = thread ]; then BUILD=${SOAK_BUILD_DIR:-build-soak-thread}; else BUILD=${SOAK_BUILD_DIR:-build-soak}; fi
 PARALLEL=${SOAK_PARALLEL:-4}
 JOBS=${SOAK_BUILD_JOBS:-8}
 
 bash scripts/deps.sh
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPINATA_WERROR=OFF -DPINATA_SANITIZE=address,undefined >/dev/null
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPINATA_WERROR=OFF -DPINATA_SANITIZE="$SANITIZE" >/dev/null
 if [ "${SOAK_TESTS:-0}" = 1 ]; then
   cmake --build "$BUILD" -j"$JOBS"
 else
@@ -29,7 +31,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-REPORT='ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer'
+# A race's first stack is often older than the default history keeps ("failed to restore").
+export TSAN_OPTIONS="halt_on_error=1:history_size=7:suppressions=$ROOT/scripts/sanitizers/tsan.supp"
+REPORT='ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer|WARNING: ThreadSanitizer'
 
 if [ "${SOAK_TESTS:-0}" = 1 ]; then
   echo "soak: every test under the sanitizers"

@@ -7,12 +7,13 @@
 
 #include "engine/core/frame_stats.h"
 
-// AddressSanitizer owns malloc itself, and a second definition crashes it at start-up:
-// sanitizer builds (scripts/soak.sh, scripts/fuzz.sh) count no allocations.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer own malloc themselves, and a second definition
+// crashes them at start-up (ours runs before their runtime is ready): sanitizer builds
+// (scripts/soak.sh, scripts/fuzz.sh) count no allocations.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PINATA_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define PINATA_COUNT_ALLOCATIONS 0
 #endif
 #endif
