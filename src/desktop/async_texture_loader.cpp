@@ -34,7 +34,11 @@ void AsyncTextureLoader::Init(Callback load, Callback fail) {
   onFail = std::move(fail);
   stopping = false;
   if (workers.empty())
-    for (int i = 0; i < workerCount; ++i) workers.emplace_back([this] { Work(); });
+    for (int i = 0; i < workerCount; ++i)
+      workers.emplace_back([this] {
+        Work();
+        engine::EndDecodingThread();
+      });
 }
 
 void AsyncTextureLoader::Deinit() {

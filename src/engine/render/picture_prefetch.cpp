@@ -74,7 +74,11 @@ void PicturePrefetch::FrameDrawn() {
 
 void PicturePrefetch::StartLocked() {
   if (pictures.empty()) return;
-  if (!worker.joinable()) worker = std::thread([this] { Run(); });
+  if (!worker.joinable())
+    worker = std::thread([this] {
+      Run();
+      EndDecodingThread();
+    });
   changed.notify_all();
 }
 

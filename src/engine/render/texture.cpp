@@ -297,6 +297,8 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
   return DecodedPicture{std::move(*img), ownWidth, ownHeight};
 }
 
+void EndDecodingThread() { SDL_TLSCleanup(); }
+
 std::optional<DecodedPicture> LoadPictureFile(const std::filesystem::path& file, const RasterSize& raster) {
   auto bytes = ReadFile(file);
   if (!bytes) return std::nullopt;

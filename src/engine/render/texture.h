@@ -184,6 +184,9 @@ struct SpriteImportSettings {
 [[nodiscard]] std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
                                                           const std::string& nameForLog, const RasterSize& raster);
 [[nodiscard]] std::optional<DecodedPicture> LoadPictureFile(const std::filesystem::path& file, const RasterSize& raster);
+// SDL keeps a little state per thread (the text of its last error) and frees it only for
+// threads it made itself: a thread of ours that decodes calls this as it ends.
+void EndDecodingThread();
 // The own size an SVG document declares on its root element (plain or "px" whole numbers);
 // null when it says it otherwise (units, percentages, none), then only rasterising tells.
 [[nodiscard]] std::optional<std::pair<int, int>> SvgDeclaredSize(std::span<const std::uint8_t> bytes);
