@@ -62,7 +62,6 @@ class ScrollRect final : public Behaviour, public IPointerHandler {
   float decelerationRate = 0.135f;  // velocity kept after one second
   float velocity = 0.0f;            // canvas units per second, positive moves content up
   bool dragging = false;
-  float lastDragTime = 0.0f;
 };
 
 }  // namespace engine::ui

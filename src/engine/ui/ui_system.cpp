@@ -70,8 +70,6 @@ Graphic* RaycastCanvas(const GameObject& canvasObject, Vector2 canvasPoint) {
   auto* canvas = canvasObject.GetComponent<Canvas>();
   if (!canvas || !canvas->IsActiveAndEnabled()) return nullptr;
   RaycastWalk w{canvasPoint};
-  UiFrame frame;
-  Rect local;
   UiFrame pf;
   Rect pl;
   // A nested canvas starts from its parent's space so that its own rectangle counts.
