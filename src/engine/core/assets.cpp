@@ -171,7 +171,7 @@ Json ReadJsonFile(const std::filesystem::path& file) {
   if (NestingDepth(text) > 128) throw LoadError(file.string() + ": nested too deeply");
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // not only syntax: a number no double holds is out_of_range
     throw LoadError(file.string() + ": bad JSON: " + e.what());
   }
 }

@@ -81,4 +81,28 @@ TEST(PrefabInstanceFileTest, TemplateContainingItselfIsALoadErrorNotAStackOverfl
   EXPECT_THROW((void)AssetDatabase::Load<Prefab>("prefabs/loop.json"), LoadError);
 }
 
+// Whatever the JSON reader refuses (text cut short, a number no double holds) is a LoadError
+// naming the file, never an exception that ends the game.
+TEST(PrefabInstanceFileTest, UnreadableJsonIsALoadErrorNamingTheFile) {
+  RegisterCoreTypes();
+  auto dir = std::filesystem::path(::testing::TempDir()) / "prefab_unreadable";
+  std::filesystem::create_directories(dir / "prefabs");
+  RuntimeOptions opts;
+  opts.assetsDir = dir;
+  Runtime rt(std::move(opts));
+  const std::pair<const char*, const char*> cases[] = {
+      {"cut.json", R"({"type": "Prefab", "root": {"name": )"},
+      {"huge.json", R"({"type": "Prefab", "root": {"name": "X", "position": [1e392, 0, 0]}})"},
+  };
+  for (const auto& [name, text] : cases) {
+    std::ofstream(dir / "prefabs" / name) << text;
+    try {
+      (void)AssetDatabase::Load<Prefab>(std::string("prefabs/") + name);
+      ADD_FAILURE() << name << ": expected a LoadError";
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
