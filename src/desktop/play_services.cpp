@@ -151,6 +151,18 @@ void PlayServices::ReadCatalog(const std::filesystem::path& file) {
     engine::Log::Error(std::string("PlayServices: no leaderboards or achievements: ") + e.what());
     return;
   }
+  if (!j.is_object()) {
+    engine::Log::Error("PlayServices: no leaderboards or achievements: " + file.string() + " is not a JSON object");
+    return;
+  }
+  // A list of another kind is no list: nothing of it is taken.
+  auto list = [&](const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) return engine::Json::array();
+    if (it->is_array()) return *it;
+    engine::Log::Error("PlayServices: \"" + std::string(key) + "\" of " + file.string() + " is not a list; none taken");
+    return engine::Json::array();
+  };
   auto text = [](const engine::Json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -159,11 +171,11 @@ void PlayServices::ReadCatalog(const std::filesystem::path& file) {
     auto it = o.find(key);
     return it != o.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
   };
-  for (const auto& b : j.value("leaderboards", engine::Json::array())) {
+  for (const auto& b : list("leaderboards")) {
     if (!b.is_object() || text(b, "id").empty()) continue;
     leaderboards.push_back({text(b, "id"), text(b, "name")});
   }
-  for (const auto& a : j.value("achievements", engine::Json::array())) {
+  for (const auto& a : list("achievements")) {
     if (!a.is_object() || text(a, "id").empty()) continue;
     Achievement x;
     x.id = text(a, "id");

@@ -287,6 +287,35 @@ TEST_F(PlayServicesTest, RefusesWhatTheServiceDoesNotHave) {
   GkSavedGamesGPGS::OnProgressSaved().Unsubscribe(token);
 }
 
+// A catalog of the wrong shape leaves the service without boards or achievements, says so,
+// and the stand-in still starts.
+TEST_F(PlayServicesTest, ACatalogOfTheWrongShapeGivesAnEmptyServiceWithALogLine) {
+  struct Case {
+    const char* text;
+    std::size_t boards, achievements;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"[]", 0, 0, "is not a JSON object"},
+      {"\"c\"", 0, 0, "is not a JSON object"},
+      {"null", 0, 0, "is not a JSON object"},
+      {R"({"leaderboards": {"id": {"id": "x"}}, "achievements": [{"id": "a"}]})", 0, 1, "\"leaderboards\" of"},
+      {R"({"leaderboards": [{"id": "b"}], "achievements": 7})", 1, 0, "\"achievements\" of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    log.Clear();
+    const auto catalog = dir.path / "catalog.json";
+    std::ofstream(catalog, std::ios::trunc) << c.text;
+    desktop::PlayServicesOptions o = Options(true);
+    o.catalog = catalog;
+    auto services = Install(o);
+    EXPECT_EQ(services->Leaderboards().size(), c.boards);
+    EXPECT_EQ(services->Achievements().size(), c.achievements);
+    EXPECT_TRUE(log.Contains(c.logged));
+  }
+}
+
 // Answers of a stand-in that the test drives directly, not through the game.
 class NotedAnswers final : public platform::JavaProxy {
  public:
