@@ -6,7 +6,10 @@
 # inputs that did it are kept in build-fuzz/artifacts/<target>/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      default: 600 seconds each, every target
 # Targets: fuzz_ads (publisher messages and the switch answer), fuzz_player_record,
-# fuzz_csv (key files), fuzz_asset_json (JSON assets and templates).
+# fuzz_csv (key files), fuzz_asset_json (JSON assets and templates), fuzz_java_answers (the
+# library's Java answers: promo unit, scores, achievements, player, saved game),
+# fuzz_stand_in_inputs (what the desktop stand-ins read: the promo service's offers,
+# publisher commands, the play-services catalog).
 # Environment: FUZZ_BUILD_DIR (build-fuzz), FUZZ_JOBS (compile jobs, 8), FUZZ_PARALLEL
 # (targets at once, 1).
 set -euo pipefail
