@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds the fuzz entry points as libFuzzer binaries (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-fuzz/) and runs each for SECONDS, starting from its
-# seed corpus (tests/<dir>/fuzz/corpus, copied: the seeds stay as they are). A crash, a
-# sanitizer report, a leak or an input that runs out of time or memory fails the run; the
-# inputs that did it are kept in build-fuzz/artifacts/<target>/.
+# seed corpus (tests/<dir>/fuzz/corpus, or fuzz/<name>_corpus for a folder's further
+# targets; copied: the seeds stay as they are). A crash, a sanitizer report, a leak or an
+# input that runs out of time or memory fails the run; the inputs that did it are kept in
+# build-fuzz/artifacts/<target>/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      default: 600 seconds each, every target
 # Targets: fuzz_ads (publisher messages and the switch answer), fuzz_player_record,
 # fuzz_csv (key files), fuzz_asset_json (JSON assets and templates), fuzz_java_answers (the
 # library's Java answers: promo unit, scores, achievements, player, saved game),
 # fuzz_stand_in_inputs (what the desktop stand-ins read: the promo service's offers,
-# publisher commands, the play-services catalog).
+# publisher commands, the play-services catalog), fuzz_custom_player_prefs (stored preference
+# texts), fuzz_preference_storage (the preferences file), fuzz_texture_cache (picture files of
+# the data folder), fuzz_recording (recording files for --replay).
 # Environment: FUZZ_BUILD_DIR (build-fuzz), FUZZ_JOBS (compile jobs, 8), FUZZ_PARALLEL
 # (targets at once, 1).
 set -euo pipefail
@@ -42,7 +45,9 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIO
 run() {
   local t=$1 name=${1#fuzz_}
   local seeds
-  seeds=$(dirname "$(find tests -path "*/fuzz/${name}_fuzz_target.cpp" | head -1)")/corpus
+  seeds=$(dirname "$(find tests -path "*/fuzz/${name}_fuzz_target.cpp" | head -1)")
+  # A folder's further targets keep their seeds in fuzz/<name>_corpus.
+  if [ -d "$seeds/${name}_corpus" ]; then seeds="$seeds/${name}_corpus"; else seeds="$seeds/corpus"; fi
   local work="$BUILD/corpus/$t" artifacts="$BUILD/artifacts/$t"
   mkdir -p "$work" "$artifacts"
   cp -n "$seeds"/* "$work"/ 2>/dev/null || true

@@ -356,6 +356,18 @@ void SessionRecorder::Finish() {
 
 // ---- replay ----------------------------------------------------------------------------
 
+ReplayResult CheckRecording(const std::filesystem::path& file) {
+  ReplayResult result;
+  Recording rec;
+  if (!ReadRecording(file, rec)) {
+    result.message = "replay: " + rec.error;
+    return result;
+  }
+  result.readable = true;
+  result.frames = rec.lastFrame;
+  return result;
+}
+
 ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOptions& options) {
   ReplayResult result;
   Recording rec;
@@ -364,6 +376,7 @@ ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOption
     return result;
   }
   result.readable = true;
+  result.frames = rec.lastFrame;
   const engine::Json& h = rec.header;
 
   RegisterAllTypes();

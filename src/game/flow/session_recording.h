@@ -93,10 +93,14 @@ struct ReplayResult {
   bool matches = false;
   int rounds = 0;         // checkpoints compared equal
   int divergedRound = 0;  // the first round whose checkpoint differs or is missing; 0: none
+  long long frames = 0;   // the last frame the recording covers
   std::string message;    // "replay matches (5 rounds)" or what differs
 };
 
 // Plays a recording back (in its own runtime) and compares its checkpoints.
 [[nodiscard]] ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOptions& options);
+// Reads a recording without playing it: `readable` and `frames`, or the message saying why
+// it is refused (the same one ReplaySession gives).
+[[nodiscard]] ReplayResult CheckRecording(const std::filesystem::path& file);
 
 }  // namespace game
