@@ -29,11 +29,13 @@ constexpr const char* kSchema =
 
 std::string ErrorOf(sqlite3* h) { return h ? sqlite3_errmsg(h) : "out of memory"; }
 
-// Not an SQLite result: the file is a database, but its prefs table has another layout.
+// Not SQLite results: the file is a database, but its prefs table has another layout; or
+// every row was read but its pages are damaged (a write could make it unreadable).
 constexpr int kForeignLayout = -1;
+constexpr int kDamagedPages = -2;
 
 bool IsDamaged(int rc) {
-  if (rc == kForeignLayout) return true;
+  if (rc == kForeignLayout || rc == kDamagedPages) return true;
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
@@ -54,6 +56,22 @@ int CheckLayout(sqlite3* h) {
   if (step != SQLITE_DONE) return step;
   const std::vector<std::pair<std::string, int>> ours{{"key", 1}, {"kind", 0}, {"value", 0}};
   return columns.empty() || columns == ours ? SQLITE_OK : kForeignLayout;  // empty: no table yet
+}
+
+// SQLite's own check of the pages (not of every index entry: quick and enough to see
+// damage that reading the rows alone does not meet). OK, kDamagedPages, or an SQLite error.
+int CheckPages(sqlite3* h, std::string& why) {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(check);
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    why = text ? text : "";
+    rc = why == "ok" ? SQLITE_OK : kDamagedPages;
+  }
+  sqlite3_finalize(check);
+  return rc;
 }
 
 // A row's value as bytes, whatever its storage class (kept for rows of an unknown form).
@@ -170,6 +188,11 @@ int PreferenceStorage::Connect(Db& d, bool readOnly, Rows* rows) const {
   if (rc == SQLITE_OK) rc = d.Prepare("DELETE FROM prefs WHERE key = ?1", &d.remove);
   if (rc == SQLITE_OK) rc = d.Prepare("DELETE FROM prefs", &d.removeAll);
   if (rc == SQLITE_OK && rows) rc = LoadRows(d, *rows);
+  if (rc == SQLITE_OK && rows) {
+    std::string why;
+    rc = CheckPages(d.handle, why);
+    if (rc == kDamagedPages) Log::Warning("Prefs: " + file.string() + " has damaged pages (" + why + ")");
+  }
   return rc;
 }
 
@@ -220,6 +243,8 @@ void PreferenceStorage::Open() {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
+  // Rows of a file whose pages are damaged, though every row read: they go into the fresh file.
+  std::optional<Rows> carried;
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto d = std::make_unique<Db>();
     Rows rows;
@@ -228,11 +253,22 @@ void PreferenceStorage::Open() {
       entries = std::move(rows.entries);
       unreadable = std::move(rows.unreadable);
       db = std::move(d);
+      if (carried) {
+        for (auto& [key, value] : carried->entries) Set(key, std::move(value));
+        // Rows of an unknown form stay readable (TryGetUnreadable) and in the file kept aside.
+        unreadable = std::move(carried->unreadable);
+        Log::Warning("Prefs: the " + std::to_string(carried->entries.size()) +
+                     " entries of the damaged file are carried into the fresh one");
+        Save();
+      }
       return;
     }
-    std::string failed = rc == kForeignLayout ? "its prefs table has another layout" : ErrorOf(d->handle);
+    std::string failed = rc == kForeignLayout  ? "its prefs table has another layout"
+                         : rc == kDamagedPages ? "its pages are damaged"
+                                               : ErrorOf(d->handle);
     d.reset();
     if (attempt == 0 && IsDamaged(rc)) {
+      if (rc == kDamagedPages) carried = std::move(rows);
       MoveDatabaseAside(file, "Prefs");
       continue;
     }

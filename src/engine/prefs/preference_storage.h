@@ -19,6 +19,9 @@
 //
 // A file that is not a readable database, or whose prefs table has another layout, is
 // moved aside (".corrupt-N") and logged, and an empty store starts; nothing is deleted.
+// A file whose rows all read but whose pages fail SQLite's quick check is moved aside as
+// well, and its entries are carried into the fresh file: writing into damaged pages could
+// leave every row unreadable at the next start.
 // A file that cannot be written (read-only file or folder, full disk) still shows what it
 // stores: changes stay in memory, Save() reports false (SaveFailing()), and every later
 // Save() tries again and writes every kept change once writing works. Rows of a form this

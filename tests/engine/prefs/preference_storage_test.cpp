@@ -218,6 +218,45 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every row reads, but the pages are damaged: a save into them could leave the next start
+// with nothing readable. The file is kept aside whole and its entries carried over.
+TEST_F(PreferenceStorageTest, DamagedPagesWhoseRowsStillReadAreCarriedIntoAFreshFile) {
+  {
+    PreferenceStorage s(File());
+    s.SetString("PlayerData", R"({"Coins":1200})");
+    s.SetInt("Sound", 0);
+    s.SetFloat("Volume", 0.25f);
+  }
+  {
+    // The prefs table's page says its cells start after where they are.
+    std::fstream io(File(), std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(4096 + 5);
+    io.write("\x0f\xff", 2);
+  }
+  const std::string before = ReadBytes(File());
+  LogCapture log;
+  {
+    PreferenceStorage s(File());
+    EXPECT_FALSE(s.SaveFailing());
+    EXPECT_EQ(s.Count(), 3u);
+    EXPECT_FALSE(s.HasUnsavedChanges());  // carried over and saved at once
+    s.SetInt("Level", 4);
+    EXPECT_TRUE(s.Save());
+  }
+  EXPECT_TRUE(log.Contains("has damaged pages"));
+  EXPECT_TRUE(log.Contains("the 3 entries of the damaged file are carried into the fresh one"));
+  fs::path kept = File();
+  kept += ".corrupt-1";
+  EXPECT_TRUE(ReadBytes(kept) == before) << "the file kept aside differs from the damaged one";
+  PreferenceStorage again(File());
+  EXPECT_EQ(again.Count(), 4u);
+  ASSERT_NE(again.TryGetString("PlayerData"), nullptr);
+  EXPECT_EQ(*again.TryGetString("PlayerData"), R"({"Coins":1200})");
+  EXPECT_EQ(again.TryGetInt("Sound"), 0);
+  EXPECT_EQ(again.TryGetFloat("Volume"), 0.25f);
+  EXPECT_EQ(again.TryGetInt("Level"), 4);
+}
+
 TEST_F(PreferenceStorageTest, RowsOfAnUnknownFormReadAsAbsentAndKeepTheirBytesUntilWritten) {
   { PreferenceStorage(File()).SetInt("Sound", 1); }
   Exec(File(), "INSERT INTO prefs VALUES('PlayerData', 2, X'7B00FF'), ('Level', 0, 'twelve')");
