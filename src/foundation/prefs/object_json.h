@@ -10,6 +10,7 @@
 // Does not do: maps, references; reading never throws (a mismatch is reported as text).
 #pragma once
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -125,7 +126,10 @@ class Reader {
       }
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!j.is_number()) return fail("a number");
-      field = j.get<T>();
+      // A number beyond a float would read as infinity and be written back as null.
+      const double v = j.get<double>();
+      if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max()))) return fail("a number in range");
+      field = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!j.is_string()) return fail("a text");
       field = j.get<std::string>();

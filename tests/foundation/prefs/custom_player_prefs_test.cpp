@@ -175,7 +175,8 @@ TEST_F(CustomPlayerPrefsTest, UnreadableObjectTextReadsAsAbsentAndIsLogged) {
   const std::string deep = std::string(200, '[') + std::string(200, ']');
   for (const std::string& text : {std::string("{\"Count\":"), std::string("[1,2]"), std::string("{\"Count\":-1}"),
                                   std::string("{\"Count\":4294967296}"), std::string("{\"Parts\":[{\"On\":1}]}"),
-                                  std::string("{\"Name\":5}"), deep}) {
+                                  std::string("{\"Name\":5}"), std::string("{\"Scale\":1e39}"),
+                                  std::string("{\"Scale\":-1e300}"), deep}) {
     log.Clear();
     CustomPlayerPrefs::SetString("r", text, false);
     EXPECT_FALSE(CustomPlayerPrefs::GetObjectValue<Record>("r").has_value()) << text;
