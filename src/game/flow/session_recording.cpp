@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <limits>
 #include <tuple>
+#include <variant>
 
 #include "desktop/desktop_stand_ins.h"
 #include "engine/core/assets.h"
@@ -61,20 +63,59 @@ engine::Json InputJson(const engine::InputSystem::RawEvent& e) {
                               e.position.x, e.position.y});
 }
 
+// A recording is outside input (a file given on the command line): every value is read
+// only after its type and range are checked, so a bad file is refused with a message.
+std::optional<long long> IntIn(const engine::Json& v, long long lo, long long hi) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(hi)) return std::nullopt;
+    auto i = static_cast<long long>(u);
+    return i >= lo ? std::optional<long long>(i) : std::nullopt;
+  }
+  if (!v.is_number_integer()) return std::nullopt;
+  auto i = v.get<long long>();
+  return i >= lo && i <= hi ? std::optional<long long>(i) : std::nullopt;
+}
+
+std::optional<double> NumberIn(const engine::Json& v, double lo, double hi) {
+  if (!v.is_number()) return std::nullopt;
+  double d = v.get<double>();
+  return d >= lo && d <= hi ? std::optional<double>(d) : std::nullopt;
+}
+
+// The member `key` into `out` when present; false when it is of another type or out of range.
+bool OptionalInt(const engine::Json& j, const char* key, long long lo, long long hi, long long& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  auto v = IntIn(*it, lo, hi);
+  if (v) out = *v;
+  return v.has_value();
+}
+
+bool OptionalBool(const engine::Json& j, const char* key, bool& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_boolean()) return false;
+  out = it->get<bool>();
+  return true;
+}
+
+constexpr long long kMaxFrames = 60LL * 60 * 60 * 24 * 7;  // a week at 60 frames a second
+constexpr double kMaxPosition = 1e6;
+
 bool InputFromJson(const engine::Json& j, engine::InputSystem::RawEvent& e) {
   if (!j.is_array() || j.size() != 7) return false;
-  for (int i : {0, 1, 4})
-    if (!j[i].is_number_integer()) return false;
-  if (!j[2].is_boolean() || !j[3].is_boolean() || !j[5].is_number() || !j[6].is_number()) return false;
-  int kind = j[0].get<int>(), phase = j[4].get<int>();
-  if (kind < 0 || kind > static_cast<int>(engine::InputSystem::RawEvent::Kind::ReleaseAll)) return false;
-  if (phase < 0 || phase > static_cast<int>(engine::TouchPhase::Canceled)) return false;
-  e.kind = static_cast<engine::InputSystem::RawEvent::Kind>(kind);
-  e.code = j[1].get<int>();
+  auto kind = IntIn(j[0], 0, static_cast<int>(engine::InputSystem::RawEvent::Kind::ReleaseAll));
+  auto code = IntIn(j[1], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  auto phase = IntIn(j[4], 0, static_cast<int>(engine::TouchPhase::Canceled));
+  auto x = NumberIn(j[5], -kMaxPosition, kMaxPosition), y = NumberIn(j[6], -kMaxPosition, kMaxPosition);
+  if (!kind || !code || !phase || !x || !y || !j[2].is_boolean() || !j[3].is_boolean()) return false;
+  e.kind = static_cast<engine::InputSystem::RawEvent::Kind>(*kind);
+  e.code = static_cast<int>(*code);
   e.down = j[2].get<bool>();
   e.canceled = j[3].get<bool>();
-  e.phase = static_cast<engine::TouchPhase>(phase);
-  e.position = {j[5].get<float>(), j[6].get<float>()};
+  e.phase = static_cast<engine::TouchPhase>(*phase);
+  e.position = {static_cast<float>(*x), static_cast<float>(*y)};
   // Codes the input system would refuse from a host are refused here too.
   if (e.kind == engine::InputSystem::RawEvent::Kind::Button && (e.code < 0 || e.code > 2)) return false;
   if (e.kind == engine::InputSystem::RawEvent::Kind::Key &&
@@ -128,9 +169,89 @@ engine::Json CheckpointJson(const PaidRound& r, int n, long long frame, std::uin
           {"won", r.won},        {"coins", r.coins}, {"payout", r.payout}};
 }
 
+// What the header says about the session, checked.
+struct StoredPref {
+  std::string key;
+  std::variant<std::int32_t, float, std::string> value;
+};
+struct Header {
+  std::uint32_t seed = 1;
+  bool debug = false, autoCloseAds = false, autoplay = false;
+  int width = 540, height = 960;
+  long long clockStart = 0, clockOffset = 0, startFrame = 0;
+  std::vector<StoredPref> prefs;
+};
+
+// The header line: false, with the reason, when a member has another type or is out of range.
+bool ReadHeader(const engine::Json& j, Header& h, std::string& why) {
+  auto format = j.find("recording");
+  if (format == j.end() || !format->is_string() || format->get<std::string>() != kFormat) {
+    why = "not a recording of this game";
+    return false;
+  }
+  auto version = j.find("version");
+  if (version == j.end() || IntIn(*version, kVersion, kVersion) != kVersion) {
+    why = "a recording of another version";
+    return false;
+  }
+  long long seed = h.seed, width = h.width, height = h.height;
+  bool ok = OptionalInt(j, "seed", 0, std::numeric_limits<std::uint32_t>::max(), seed) &&
+            OptionalBool(j, "debug", h.debug) && OptionalBool(j, "autoCloseAds", h.autoCloseAds) &&
+            OptionalBool(j, "autoplay", h.autoplay) && OptionalInt(j, "width", 1, 16384, width) &&
+            OptionalInt(j, "height", 1, 16384, height) &&
+            OptionalInt(j, "clockStart", 0, engine::DateTime::MaxTicks, h.clockStart) &&
+            OptionalInt(j, "clockOffset", -86400, 86400, h.clockOffset) &&
+            OptionalInt(j, "startFrame", 0, kMaxFrames, h.startFrame);
+  if (!ok) {
+    why = "a header value of another type or out of range";
+    return false;
+  }
+  h.seed = static_cast<std::uint32_t>(seed);
+  h.width = static_cast<int>(width);
+  h.height = static_cast<int>(height);
+  auto prefs = j.find("prefs");
+  if (prefs == j.end()) return true;
+  if (!prefs->is_array()) {
+    why = "an unreadable preference store";
+    return false;
+  }
+  for (const engine::Json& e : *prefs) {
+    if (!e.is_array() || e.size() != 3 || !e[0].is_string() || !e[1].is_string()) {
+      why = "an unreadable stored preference";
+      return false;
+    }
+    std::string key = e[0].get<std::string>(), kind = e[1].get<std::string>();
+    const engine::Json& v = e[2];
+    if (kind == "float" && v.is_null()) continue;  // not a number: JSON has no way to say it
+    if (kind == "int" && IntIn(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())) {
+      h.prefs.push_back({std::move(key), static_cast<std::int32_t>(v.get<long long>())});
+    } else if (auto f = NumberIn(v, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+               kind == "float" && f) {
+      h.prefs.push_back({std::move(key), static_cast<float>(*f)});
+    } else if (kind == "text" && v.is_string()) {
+      h.prefs.push_back({std::move(key), v.get<std::string>()});
+    } else {
+      why = "a stored preference '" + key + "' of an unknown kind or out of range";
+      return false;
+    }
+  }
+  return true;
+}
+
+// A checkpoint line: the members Describe and the comparison read, of their types.
+bool CheckpointReadable(const engine::Json& j) {
+  auto hash = j.find("hash");
+  if (hash == j.end() || !hash->is_string() || hash->get<std::string>().empty()) return false;
+  long long n = 0;
+  bool won = false;
+  return OptionalInt(j, "level", 0, std::numeric_limits<std::uint32_t>::max(), n) &&
+         OptionalInt(j, "coins", 0, std::numeric_limits<std::uint32_t>::max(), n) &&
+         OptionalInt(j, "payout", 0, std::numeric_limits<std::uint32_t>::max(), n) && OptionalBool(j, "won", won);
+}
+
 // A recording read whole.
 struct Recording {
-  engine::Json header;
+  std::optional<Header> header;
   std::map<long long, std::vector<engine::InputSystem::RawEvent>> input;
   std::map<long long, std::vector<bool>> focus;
   std::map<long long, std::pair<float, double>> timing;  // from this frame on: step delta, real-time delta
@@ -158,18 +279,23 @@ bool ReadRecording(const std::filesystem::path& file, Recording& r) {
     engine::Json j;
     if (!engine::ParseJsonSafely(line, j, kMaxLineBytes, 16) || !j.is_object()) return bad("not a JSON object");
     if (number == 1) {
-      if (j.value("recording", std::string()) != kFormat) return bad("not a recording of this game");
-      if (j.value("version", 0) != kVersion) return bad("a recording of another version");
-      r.header = std::move(j);
+      Header h;
+      std::string why;
+      if (!ReadHeader(j, h, why)) return bad(why);
+      r.header = std::move(h);
       continue;
     }
     if (j.contains("end")) {
-      r.lastFrame = std::max(r.lastFrame, j.value("frames", 0LL));
+      long long frames = 0;
+      if (!OptionalInt(j, "frames", 0, kMaxFrames, frames)) return bad("a frame count out of range");
+      r.lastFrame = std::max(r.lastFrame, frames);
       continue;
     }
     auto f = j.find("f");
-    if (f == j.end() || !f->is_number_integer() || f->get<long long>() < 1) return bad("no frame number");
-    long long frame = f->get<long long>();
+    if (f == j.end() || !f->is_number_integer()) return bad("no frame number");
+    auto at = IntIn(*f, 1, kMaxFrames);
+    if (!at) return bad("a frame number out of range");
+    long long frame = *at;
     r.lastFrame = std::max(r.lastFrame, frame);
     if (auto e = j.find("in"); e != j.end()) {
       engine::InputSystem::RawEvent ev{};
@@ -178,38 +304,38 @@ bool ReadRecording(const std::filesystem::path& file, Recording& r) {
     } else if (auto fo = j.find("focus"); fo != j.end() && fo->is_boolean()) {
       r.focus[frame].push_back(fo->get<bool>());
     } else if (j.contains("dt")) {
-      float dt = j.value("dt", 0.0f);
-      double rd = j.value("rd", 0.0);
-      if (!(dt >= 0.0f && dt < 10.0f) || !(rd >= 0.0 && rd < 3600.0)) return bad("a frame time out of range");
-      r.timing[frame] = {dt, rd};
+      auto dt = NumberIn(*j.find("dt"), 0.0, 10.0);
+      std::optional<double> rd = 0.0;
+      if (auto it = j.find("rd"); it != j.end()) rd = NumberIn(*it, 0.0, 3600.0);
+      if (!dt || !rd || *dt >= 10.0 || *rd >= 3600.0) return bad("a frame time out of range");
+      r.timing[frame] = {static_cast<float>(*dt), *rd};
     } else if (auto s = j.find("size"); s != j.end() && s->is_array() && s->size() == 2) {
-      int w = (*s)[0].is_number_integer() ? (*s)[0].get<int>() : 0, h = (*s)[1].is_number_integer() ? (*s)[1].get<int>() : 0;
-      if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return bad("a screen size out of range");
-      r.sizes[frame] = {w, h};
+      auto w = IntIn((*s)[0], 1, 16384), h = IntIn((*s)[1], 1, 16384);
+      if (!w || !h) return bad("a screen size out of range");
+      r.sizes[frame] = {static_cast<int>(*w), static_cast<int>(*h)};
     } else if (j.contains("checkpoint")) {
-      if (!j.value("hash", std::string()).size()) return bad("a checkpoint without a hash");
+      if (!CheckpointReadable(j)) return bad("a checkpoint without a hash, or with values of another type");
       r.checkpoints.push_back(std::move(j));
-    } else if (j.contains("fault")) {
+    } else if (auto fault = j.find("fault"); fault != j.end()) {
       engine::Log::Warning("Replay: the recording noted a fault at frame " + std::to_string(frame) + ": " +
-                           j.value("fault", std::string()));
+                           (fault->is_string() ? fault->get<std::string>() : fault->dump()));
     }
   }
-  if (r.header.is_null()) {
+  if (!r.header) {
     r.error = file.string() + ": empty";
     return false;
   }
+  // The replay steps to the frame the recording started at even when nothing came after.
+  r.lastFrame = std::max(r.lastFrame, r.header->startFrame);
   return true;
 }
 
-void RestorePreferences(const engine::Json& prefs) {
+void RestorePreferences(const std::vector<StoredPref>& prefs) {
   auto& store = engine::PreferenceStorage::Current();
-  if (!prefs.is_array()) return;
-  for (const engine::Json& e : prefs) {
-    if (!e.is_array() || e.size() != 3 || !e[0].is_string() || !e[1].is_string()) continue;
-    std::string key = e[0].get<std::string>(), kind = e[1].get<std::string>();
-    if (kind == "int" && e[2].is_number_integer()) store.SetInt(key, e[2].get<std::int32_t>());
-    else if (kind == "float" && e[2].is_number()) store.SetFloat(key, e[2].get<float>());
-    else if (kind == "text" && e[2].is_string()) store.SetString(key, e[2].get<std::string>());
+  for (const StoredPref& p : prefs) {
+    if (const auto* i = std::get_if<std::int32_t>(&p.value)) store.SetInt(p.key, *i);
+    else if (const auto* f = std::get_if<float>(&p.value)) store.SetFloat(p.key, *f);
+    else store.SetString(p.key, std::get<std::string>(p.value));
   }
 }
 
@@ -377,21 +503,20 @@ ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOption
   }
   result.readable = true;
   result.frames = rec.lastFrame;
-  const engine::Json& h = rec.header;
+  const Header& h = *rec.header;
 
   RegisterAllTypes();
   engine::RuntimeOptions ro;
-  ro.seed = h.value("seed", 1u);
-  ro.debugBuild = h.value("debug", false);
-  ro.clock = std::make_unique<engine::RunClock>(engine::DateTime{h.value("clockStart", 0LL), engine::DateTimeKind::Utc},
-                                                h.value("clockOffset", 0LL));
+  ro.seed = h.seed;
+  ro.debugBuild = h.debug;
+  ro.clock = std::make_unique<engine::RunClock>(engine::DateTime{h.clockStart, engine::DateTimeKind::Utc}, h.clockOffset);
   engine::Runtime rt(std::move(ro));  // no data folder: the recorded store, in memory
-  RestorePreferences(h.value("prefs", engine::Json::array()));
+  RestorePreferences(h.prefs);
   desktop::PublisherOptions publisher;
-  publisher.autoClose = h.value("autoCloseAds", false);
+  publisher.autoClose = h.autoCloseAds;
   publisher.answerOnMainThread = true;
   auto standIns = desktop::InstallDesktopStandIns(publisher);
-  int width = h.value("width", 540), height = h.value("height", 960);
+  const int width = h.width, height = h.height;
 
   std::optional<engine::WindowHost> window;
   if (options.window) {
@@ -407,7 +532,7 @@ ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOption
   if (window) window->Start();
   else headless.Start();
   // The recording started at this frame (after the same start-up); frames count on from it.
-  while (engine::Time::FrameCount() < h.value("startFrame", 0LL)) {
+  while (engine::Time::FrameCount() < h.startFrame) {
     rt.Step(0.0f);
   }
 
@@ -418,7 +543,7 @@ ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOption
     result.message = std::string("replay: the game scene cannot be loaded: ") + e.what();
     return result;
   }
-  if (h.value("autoplay", false)) {
+  if (h.autoplay) {
     // The bot of the recording is replaced by its taps; an idle copy keeps instance ids as they were.
     engine::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>()->SetEnabled(false);
   }

@@ -156,9 +156,34 @@ TEST_F(SessionRecordingTest, FilesThatAreNotRecordingsAreRefused) {
   badEvent.insert(badEvent.begin() + 1, R"({"f":5,"in":[0,7,true,false,0,1,1]})");  // no such button
   std::vector<std::string> noFrame = lines;
   noFrame.insert(noFrame.begin() + 1, R"({"in":[0,0,true,false,0,1,1]})");
+  // Values of another type or beyond what they can be: refused before any is used.
+  const std::string head = R"({"recording":"pinata-pop recording","version":1)";
+  auto headWith = [&](const std::string& members) { return head + "," + members + "}"; };
+  auto withLine = [&](const std::string& line) { return std::vector<std::string>{head + "}", line}; };
   for (const Case& c : {Case{"empty", {}}, Case{"another format", {R"({"recording":"other","version":1})"}},
                         Case{"not JSON", {"hello"}}, Case{"an impossible button", badEvent},
-                        Case{"an event without a frame", noFrame}}) {
+                        Case{"an event without a frame", noFrame},
+                        Case{"a format that is a number", {R"({"recording":1,"version":1})"}},
+                        Case{"a version that is text", {R"({"recording":"pinata-pop recording","version":"1"})"}},
+                        Case{"a seed that is text", {headWith(R"("seed":"3")")}},
+                        Case{"a negative seed", {headWith(R"("seed":-1)")}},
+                        Case{"a clock offset that overflows", {headWith(R"("clockOffset":9000000000000000000)")}},
+                        Case{"a clock start that is a fraction", {headWith(R"("clockStart":1.5)")}},
+                        Case{"a width beyond an int", {headWith(R"("width":4294967836)")}},
+                        Case{"a start frame without end", {headWith(R"("startFrame":9000000000000000000)")}},
+                        Case{"a stored int beyond 32 bits", {headWith(R"("prefs":[["Coins","int",4294967296]])")}},
+                        Case{"a stored float beyond a float", {headWith(R"("prefs":[["Volume","float",1e39]])")}},
+                        Case{"a stored entry of no shape", {headWith(R"("prefs":[["Coins"]])")}},
+                        Case{"a frame number without end", withLine(R"({"f":9000000000000000000,"focus":true})")},
+                        Case{"a frame count that is text", withLine(R"({"end":true,"frames":"60"})")},
+                        Case{"a frame time beyond a float", withLine(R"({"f":2,"dt":1e300})")},
+                        Case{"a real time that is text", withLine(R"({"f":2,"dt":0.01,"rd":"0.01"})")},
+                        Case{"a position beyond a float", withLine(R"({"f":2,"in":[1,0,false,false,0,1e300,0]})")},
+                        Case{"a key code beyond an int", withLine(R"({"f":2,"in":[4,4294967301,true,false,0,0,0]})")},
+                        Case{"a size beyond an int", withLine(R"({"f":2,"size":[4294967836,960]})")},
+                        Case{"a checkpoint level that is text",
+                             withLine(R"({"f":9,"checkpoint":1,"hash":"00","level":"1"})")},
+                        Case{"a checkpoint hash that is a number", withLine(R"({"f":9,"checkpoint":1,"hash":7})")}}) {
     std::filesystem::path f = Made("bad.rec");
     Write(f, c.lines);
     ReplayResult r = ReplaySession(f, {});
