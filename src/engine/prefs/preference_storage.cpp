@@ -172,8 +172,17 @@ int PreferenceStorage::Connect(Db& d, bool readOnly, Rows* rows) const {
   if (rc == SQLITE_OK && sqlite3_db_readonly(d.handle, "main") == 1) rc = SQLITE_READONLY;
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(d.handle, 2000);
-    // Before anything is written: a file that is not ours is moved aside as it was.
+    // Before anything is written: a file that is not ours, or damaged, is moved aside as it
+    // was (the rows of a damaged one that still read are carried over).
     rc = CheckLayout(d.handle);
+    if (rc == SQLITE_OK && rows) {
+      std::string why;
+      rc = CheckPages(d.handle, why);
+      if (rc == kDamagedPages) {
+        Log::Warning("Prefs: " + file.string() + " has damaged pages (" + why + ")");
+        return LoadRows(d, *rows) == SQLITE_OK ? kDamagedPages : SQLITE_CORRUPT;
+      }
+    }
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(d.handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK)
@@ -188,11 +197,6 @@ int PreferenceStorage::Connect(Db& d, bool readOnly, Rows* rows) const {
   if (rc == SQLITE_OK) rc = d.Prepare("DELETE FROM prefs WHERE key = ?1", &d.remove);
   if (rc == SQLITE_OK) rc = d.Prepare("DELETE FROM prefs", &d.removeAll);
   if (rc == SQLITE_OK && rows) rc = LoadRows(d, *rows);
-  if (rc == SQLITE_OK && rows) {
-    std::string why;
-    rc = CheckPages(d.handle, why);
-    if (rc == kDamagedPages) Log::Warning("Prefs: " + file.string() + " has damaged pages (" + why + ")");
-  }
   return rc;
 }
 

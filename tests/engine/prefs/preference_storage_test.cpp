@@ -219,14 +219,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every row reads, but the pages are damaged: a save into them could leave the next start
-// with nothing readable. The file is kept aside whole and its entries carried over.
-TEST_F(PreferenceStorageTest, DamagedPagesWhoseRowsStillReadAreCarriedIntoAFreshFile) {
+// with nothing readable. The file is kept aside whole and its entries carried over, also
+// one in the other journal mode (opening for writing would switch it to WAL first).
+class DamagedPagesTest : public PreferenceStorageTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedPagesTest, WhoseRowsStillReadAreCarriedIntoAFreshFile) {
   {
     PreferenceStorage s(File());
     s.SetString("PlayerData", R"({"Coins":1200})");
     s.SetInt("Sound", 0);
     s.SetFloat("Volume", 0.25f);
   }
+  Exec(File(), std::string("PRAGMA journal_mode=") + GetParam());
   {
     // The prefs table's page says its cells start after where they are.
     std::fstream io(File(), std::ios::in | std::ios::out | std::ios::binary);
@@ -256,6 +260,9 @@ TEST_F(PreferenceStorageTest, DamagedPagesWhoseRowsStillReadAreCarriedIntoAFresh
   EXPECT_EQ(again.TryGetFloat("Volume"), 0.25f);
   EXPECT_EQ(again.TryGetInt("Level"), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, DamagedPagesTest, ::testing::Values("WAL", "DELETE"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PreferenceStorageTest, RowsOfAnUnknownFormReadAsAbsentAndKeepTheirBytesUntilWritten) {
   { PreferenceStorage(File()).SetInt("Sound", 1); }
