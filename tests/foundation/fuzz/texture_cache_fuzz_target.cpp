@@ -25,6 +25,10 @@ const std::filesystem::path& File() {
 
 }  // namespace
 
+// SDL_image's leak of an SVG whose size reads as zero is suppressed by its function's name
+// (scripts/sanitizers/lsan.supp), which only the slow unwinder finds inside the library.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::RegisterCoreTypes();
   engine::RuntimeOptions options;
