@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <fstream>
 
@@ -50,14 +51,48 @@ std::optional<Image> FromSurface(SDL_Surface* s, const std::string& name) {
 }
 
 // PNG keeps its size in the header: check it before libpng allocates the picture.
-bool PngHeaderTooLarge(std::span<const std::uint8_t> b) {
+// Width and height as a PNG's header declares them, before anything is decoded.
+std::optional<std::pair<long long, long long>> PngDeclaredSize(std::span<const std::uint8_t> b) {
   static constexpr std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (b.size() < 24 || std::memcmp(b.data(), kSig, 8) != 0) return false;
+  if (b.size() < 24 || std::memcmp(b.data(), kSig, 8) != 0) return std::nullopt;
   auto be32 = [&](std::size_t at) {
     return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
            (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
   };
-  return static_cast<long long>(be32(16)) * static_cast<long long>(be32(20)) > kMaxPixels;
+  return std::pair<long long, long long>{be32(16), be32(20)};
+}
+
+// Width and height of a JPEG's frame, from its first SOF marker, before anything is decoded
+// (the decoder allocates what it says). Nothing when no frame comes before the scan data:
+// the decoder then refuses the file itself.
+std::optional<std::pair<long long, long long>> JpegDeclaredSize(std::span<const std::uint8_t> b) {
+  auto be16 = [&](std::size_t at) { return (static_cast<unsigned>(b[at]) << 8) | b[at + 1]; };
+  std::size_t at = 2;  // after SOI
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) {  // bytes between segments are skipped, as the decoder does
+      ++at;
+      continue;
+    }
+    const std::uint8_t marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // end, or scan data: no frame
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > b.size()) return std::nullopt;
+      return std::pair<long long, long long>{be16(at + 7), be16(at + 5)};
+    }
+    const std::size_t length = be16(at + 2);
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
@@ -235,15 +270,26 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
     Log::Error("Render: '" + name + "' is empty");
     return std::nullopt;
   }
-  if (PngHeaderTooLarge(bytes)) {
-    Log::Error("Render: '" + name + "' is too large");
-    return std::nullopt;
-  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return std::nullopt;
+  // Only the formats the game uses, each checked for its declared size first where it has
+  // one: SDL_image's other loaders allocate whatever a header claims.
+  const bool png = IMG_isPNG(rw), jpeg = !png && IMG_isJPG(rw), svg = !png && !jpeg && IMG_isSVG(rw);
+  if (!png && !jpeg && !svg) {
+    SDL_RWclose(rw);
+    Log::Error("Render: '" + name + "' is not a PNG, JPEG or SVG picture");
+    return std::nullopt;
+  }
+  if (auto declared = png ? PngDeclaredSize(bytes) : jpeg ? JpegDeclaredSize(bytes) : std::nullopt;
+      declared && declared->first * declared->second > kMaxPixels) {
+    SDL_RWclose(rw);
+    Log::Error("Render: '" + name + "' is too large (declares " + std::to_string(declared->first) + "x" +
+               std::to_string(declared->second) + ")");
+    return std::nullopt;
+  }
   SDL_Surface* s = nullptr;
   int ownWidth = 0, ownHeight = 0;
-  if (IMG_isSVG(rw)) {
+  if (svg) {
     // Rasterised once, at its final size, when the document says its own size; otherwise
     // its own size is found by rasterising it at that size first.
     auto own = SvgDeclaredSize(bytes);
@@ -276,7 +322,7 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
       }
     }
   } else {
-    s = IMG_Load_RW(rw, 0);
+    s = IMG_LoadTyped_RW(rw, 0, png ? "PNG" : "JPG");
     if (s) {
       ownWidth = s->w;
       ownHeight = s->h;

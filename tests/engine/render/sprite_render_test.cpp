@@ -1,6 +1,11 @@
 // Sprites land on the right pixels of the off-screen software backend (no display, no
 // SDL_Init), and image files load as sprites.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/off_thread_free.h"
 #include "engine/render/render_system.h"
@@ -284,6 +289,50 @@ TEST_F(SpriteAssetTest, PngWithAHugeHeaderIsRefusedBeforeDecoding) {
                                    1,    0x86, 0xA0, 0,   1,    0x86, 0xA0, 8,    6, 0, 0, 0,  0,   0,   0,   0};
   EXPECT_EQ(LoadTextureFromMemory(png, "download"), nullptr);
   EXPECT_TRUE(log.Contains("too large"));
+}
+
+// Pictures are PNG, JPEG or SVG; a JPEG's frame size is checked before it is decoded, and
+// other formats (whose loaders allocate whatever their header claims) are not read at all.
+TEST_F(SpriteAssetTest, OnlyPngJpegAndSvgDecodeAndAJpegFrameIsCheckedFirst) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_TRUE(surface);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 40, 40));
+  const std::string file = (AssetsDir() / "small.jpg").string();
+  ASSERT_EQ(IMG_SaveJPG(surface, file.c_str(), 90), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto small = LoadTextureFromMemory(jpeg, "small.jpg");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->Width(), 16);
+  EXPECT_EQ(small->Height(), 8);
+
+  std::vector<std::uint8_t> huge = jpeg;
+  const std::uint8_t sof[] = {0xFF, 0xC0};
+  auto at = std::search(huge.begin(), huge.end(), std::begin(sof), std::end(sof)) - huge.begin();
+  ASSERT_LT(at + 9, static_cast<long>(huge.size()));
+  huge[at + 5] = 0x13, huge[at + 6] = 0x88;  // height 5000
+  huge[at + 7] = 0x13, huge[at + 8] = 0x88;  // width 5000
+  // 2 x 1 pixels, 24 bits
+  const std::vector<std::uint8_t> bmp = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,
+                                         0,   1,   0,  0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0,  0, 0, 0x13, 0x0B,
+                                         0,   0,   0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0,
+                                         0,   0,   0, 0, 0};
+  const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 0,
+                                         '!', 0xF9, 4, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1,
+                                         0,   ';'};
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    const char* why;
+  };
+  for (const Case& c : {Case{"huge.jpg", huge, "is too large (declares 5000x5000)"},
+                        Case{"small.bmp", bmp, "is not a PNG, JPEG or SVG picture"},
+                        Case{"small.gif", gif, "is not a PNG, JPEG or SVG picture"}}) {
+    log.Clear();
+    EXPECT_EQ(LoadTextureFromMemory(c.bytes, c.name), nullptr) << c.name;
+    EXPECT_TRUE(log.Contains(std::string("Render: '") + c.name + "' " + c.why)) << c.name;
+  }
 }
 
 TEST_F(SpriteAssetTest, ScreenshotRoundTripsThroughPng) {
