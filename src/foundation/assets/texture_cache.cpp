@@ -1,5 +1,6 @@
 #include "foundation/assets/texture_cache.h"
 
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -217,10 +218,14 @@ std::shared_ptr<engine::Texture> TextureHelper::LoadImageToTexture(const std::st
   if (local.find("://") != std::string::npos) return fail("not a local file");
   std::ifstream in(local, std::ios::binary);
   if (!in) return fail("cannot open the file");
-  std::string bytes(kMaxPictureFileBytes + 1, '\0');
+  // Room for what the file holds, not for the largest file allowed (64 MiB zeroed per load).
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(local, ec);
+  if (ec) return fail("cannot open the file");
+  if (size > kMaxPictureFileBytes) return fail("larger than 64 MiB");
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kMaxPictureFileBytes) return fail("larger than 64 MiB");
   auto image = engine::DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), local);
   if (!image) return fail("not a picture");
   if (curFormat == TextureFormat::RGBA32 || curFormat == TextureFormat::ARGB32) Premultiply(*image);
