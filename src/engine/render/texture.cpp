@@ -281,7 +281,7 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes,
     return std::nullopt;
   }
   if (auto declared = png ? PngDeclaredSize(bytes) : jpeg ? JpegDeclaredSize(bytes) : std::nullopt;
-      declared && declared->first * declared->second > kMaxPixels) {
+      declared && declared->first > 0 && declared->second > kMaxPixels / declared->first) {  // no overflow
     SDL_RWclose(rw);
     Log::Error("Render: '" + name + "' is too large (declares " + std::to_string(declared->first) + "x" +
                std::to_string(declared->second) + ")");

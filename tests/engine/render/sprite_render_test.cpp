@@ -291,9 +291,9 @@ TEST_F(SpriteAssetTest, PngWithAHugeHeaderIsRefusedBeforeDecoding) {
   EXPECT_TRUE(log.Contains("too large"));
 }
 
-// Pictures are PNG, JPEG or SVG; a JPEG's frame size is checked before it is decoded, and
-// other formats (whose loaders allocate whatever their header claims) are not read at all.
-TEST_F(SpriteAssetTest, OnlyPngJpegAndSvgDecodeAndAJpegFrameIsCheckedFirst) {
+// Pictures are PNG, JPEG or SVG; a PNG's or JPEG's declared size is checked before it is
+// decoded, and other formats (whose loaders allocate whatever their header claims) are not read at all.
+TEST_F(SpriteAssetTest, OnlyPngJpegAndSvgDecodeAndTheirDeclaredSizeIsCheckedFirst) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 24, SDL_PIXELFORMAT_RGB24);
   ASSERT_TRUE(surface);
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 40, 40));
@@ -321,12 +321,16 @@ TEST_F(SpriteAssetTest, OnlyPngJpegAndSvgDecodeAndAJpegFrameIsCheckedFirst) {
   const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 0,
                                          '!', 0xF9, 4, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1,
                                          0,   ';'};
+  // The largest size a PNG header can say (its product is beyond 64 bits).
+  const std::vector<std::uint8_t> widest = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0, 0, 0, 0, 0};
   struct Case {
     const char* name;
     const std::vector<std::uint8_t>& bytes;
     const char* why;
   };
   for (const Case& c : {Case{"huge.jpg", huge, "is too large (declares 5000x5000)"},
+                        Case{"widest.png", widest, "is too large (declares 4294967295x4294967295)"},
                         Case{"small.bmp", bmp, "is not a PNG, JPEG or SVG picture"},
                         Case{"small.gif", gif, "is not a PNG, JPEG or SVG picture"}}) {
     log.Clear();
