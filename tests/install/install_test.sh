@@ -24,17 +24,17 @@ done
 # Other installs of the game on this machine must not be picked up.
 export XDG_DATA_DIRS="$tmp/empty"
 out=$("$root/bin/pinata-pop" --headless --rounds 1 --seed 1 --debug --data-dir "$tmp/data" 2>&1)
-echo "$out" | grep -q "Assets: $root/share/pinata-pop" || {
+grep -q "Assets: $root/share/pinata-pop" <<<"$out" || {
   echo "$out" | head -20
   echo "install_test: the installed game did not use its installed assets"; exit 1
 }
-echo "$out" | grep -q "^round 1: " || { echo "$out" | tail -20; echo "install_test: no round was played"; exit 1; }
+grep -q "^round 1: " <<<"$out" || { echo "$out" | tail -20; echo "install_test: no round was played"; exit 1; }
 
 # A folder that holds no assets is a clear error naming where it looked, and a failure.
 if err=$("$root/bin/pinata-pop" --headless --rounds 1 --assets-dir "$tmp/empty" 2>&1); then
   echo "install_test: a missing assets folder was accepted"; exit 1
 fi
-echo "$err" | grep -q "looked in: $tmp/empty" || { echo "$err"; echo "install_test: unclear error"; exit 1; }
+grep -q "looked in: $tmp/empty" <<<"$err" || { echo "$err"; echo "install_test: unclear error"; exit 1; }
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/pinata-pop.desktop"
