@@ -8,7 +8,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      default: 600 seconds each, every target
 # Targets: fuzz_ads (publisher messages and the switch answer), fuzz_player_record,
 # fuzz_csv (key files), fuzz_asset_json (JSON assets and templates), fuzz_java_answers (the
-# library's Java answers: promo unit, scores, achievements, player, saved game),
+# library's Java answers: promo unit, scores, achievements, player, saved game; and Java's
+# calls into the managers' callback objects),
 # fuzz_stand_in_inputs (what the desktop stand-ins read: the promo service's offers,
 # publisher commands, the play-services catalog), fuzz_custom_player_prefs (stored preference
 # texts), fuzz_preference_storage (the preferences file), fuzz_texture_cache (picture files of
