@@ -45,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!managed) __builtin_trap();  // a placeholder stands in for a file that is no picture
   foundation::TextureHelper::Instance()->Native_AsyncLoadCallback(
       std::string(reinterpret_cast<const char*>(data), size));
+  std::filesystem::remove(File());
   return 0;
 }

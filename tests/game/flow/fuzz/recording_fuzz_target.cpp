@@ -29,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   game::ReplayResult checked = game::CheckRecording(File());
   if (checked.readable && checked.frames <= kMaxReplayedFrames) (void)game::ReplaySession(File(), {});
+  std::filesystem::remove(File());
   return 0;
 }
