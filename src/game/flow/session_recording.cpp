@@ -482,9 +482,10 @@ void SessionRecorder::Finish() {
 
 // ---- replay ----------------------------------------------------------------------------
 
-ReplayResult CheckRecording(const std::filesystem::path& file) {
+namespace {
+// Reads the file into `rec`; the result says whether it is a recording and how long it is.
+ReplayResult Read(const std::filesystem::path& file, Recording& rec) {
   ReplayResult result;
-  Recording rec;
   if (!ReadRecording(file, rec)) {
     result.message = "replay: " + rec.error;
     return result;
@@ -493,16 +494,17 @@ ReplayResult CheckRecording(const std::filesystem::path& file) {
   result.frames = rec.lastFrame;
   return result;
 }
+}  // namespace
+
+ReplayResult CheckRecording(const std::filesystem::path& file) {
+  Recording rec;
+  return Read(file, rec);
+}
 
 ReplayResult ReplaySession(const std::filesystem::path& file, const ReplayOptions& options) {
-  ReplayResult result;
   Recording rec;
-  if (!ReadRecording(file, rec)) {
-    result.message = "replay: " + rec.error;
-    return result;
-  }
-  result.readable = true;
-  result.frames = rec.lastFrame;
+  ReplayResult result = Read(file, rec);
+  if (!result.readable) return result;
   const Header& h = *rec.header;
 
   RegisterAllTypes();
