@@ -223,8 +223,9 @@ bool ReadHeader(const engine::Json& j, Header& h, std::string& why) {
     std::string key = e[0].get<std::string>(), kind = e[1].get<std::string>();
     const engine::Json& v = e[2];
     if (kind == "float" && v.is_null()) continue;  // not a number: JSON has no way to say it
-    if (kind == "int" && IntIn(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())) {
-      h.prefs.push_back({std::move(key), static_cast<std::int32_t>(v.get<long long>())});
+    if (auto i = IntIn(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        kind == "int" && i) {
+      h.prefs.push_back({std::move(key), static_cast<std::int32_t>(*i)});
     } else if (auto f = NumberIn(v, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
                kind == "float" && f) {
       h.prefs.push_back({std::move(key), static_cast<float>(*f)});
